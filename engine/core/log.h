@@ -1,0 +1,19 @@
+// Log: the engine's printf-style log. Lines go to standard error and to every installed sink
+// (the headless host records them for tests).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using LogSink = std::function<void(const std::string& line)>;
+// Adds a sink; returns an id for removeLogSink.
+int addLogSink(LogSink sink);
+void removeLogSink(int id);
+// Silences standard error (sinks still receive every line); used by the headless runner.
+void setLogToStandardError(bool enabled);
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// Renderer: draws a frame's draw list with the scene-change fade, and reads the frame back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class DrawList;
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Draws the list (design coordinates) stretched to the output, then the black fade overlay.
+  virtual void render(const DrawList& list, uint8_t fadeOpacity) = 0;
+  // Whether frames are drawn every frame (a window) or only when asked (headless).
+  virtual bool rendersEveryFrame() const = 0;
+  // Writes the last drawn frame as a PNG; false (and nothing left behind) on failure.
+  virtual bool saveFrame(const std::string& path) = 0;
+  // Output size in pixels.
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+};
+
+}  // namespace engine
