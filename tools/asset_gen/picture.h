@@ -1,0 +1,44 @@
+// Pictures: the parsed form of a "picture" recipe block (size, background, shapes in drawing
+// order) and the painter that turns it into PNG bytes with cairo.
+//
+// Coordinates are pixels with the origin at the top left, angles in degrees clockwise from
+// three o'clock.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/asset_gen/colour.h"
+#include "tools/asset_gen/recipe_reader.h"
+
+namespace asset_gen {
+
+enum class ShapeKind { Rect, Circle, Ellipse, Polygon, Star, Heart, Line, Arc, Glow, Text };
+
+struct Shape {
+  ShapeKind kind = ShapeKind::Rect;
+  std::vector<double> numbers;  // positional arguments, as listed in docs/assets.md
+  std::string label;            // text only
+  std::optional<Colour> fill;
+  std::optional<Colour> stroke;
+  double strokeWidth = 2;
+  double radius = 0;     // rect corner radius
+  double fontSize = 16;  // text only
+  bool bold = false;     // text only
+};
+
+struct PictureSpec {
+  int width = 0;
+  int height = 0;
+  Colour background{0, 0, 0, 0};
+  std::vector<Shape> shapes;
+};
+
+// Throws RecipeError naming `fileName` and the line at fault.
+PictureSpec parsePicture(const RecipeInstance& instance, const std::string& fileName);
+
+// Encodes the picture as PNG (nothing when cairo fails); identical specs give identical bytes.
+std::optional<std::string> paintPicture(const PictureSpec& picture);
+
+}  // namespace asset_gen

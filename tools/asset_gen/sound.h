@@ -1,0 +1,45 @@
+// Sounds: the parsed form of a "sound" recipe block (notes placed on a timeline), the
+// synthesiser that renders it to samples and the MP3 encoder (LAME, mono, 22050 Hz).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/asset_gen/recipe_reader.h"
+
+namespace asset_gen {
+
+constexpr int kSampleRate = 22050;
+
+enum class Waveform { Sine, Square, Triangle, Saw, Noise };
+
+struct Note {
+  Waveform waveform = Waveform::Sine;
+  double start = 0;      // seconds from the beginning of the sound
+  double duration = 0;   // seconds, the release included
+  double frequency = 0;  // Hz at the start
+  double slideTo = 0;    // Hz at the end; 0 keeps the pitch
+  double volume = 0.5;   // 0..1 peak
+  double attack = 0.005;
+  double decay = 0;
+  double sustain = 1;  // level after the decay, as a fraction of volume
+  double release = 0.05;
+};
+
+struct SoundSpec {
+  std::vector<Note> notes;
+  double length = 0;  // seconds: the end of the last note
+};
+
+// Throws RecipeError naming `fileName` and the line at fault.
+SoundSpec parseSound(const RecipeInstance& instance, const std::string& fileName);
+
+// Mixes the notes into mono samples in -1..1, scaled down if the mix would clip.
+std::vector<float> synthesise(const SoundSpec& sound);
+
+// Encodes samples at kSampleRate as a constant-bit-rate MP3 with a gapless-playback tag;
+// nothing when the encoder fails.
+std::optional<std::string> encodeMp3(const std::vector<float>& samples);
+
+}  // namespace asset_gen

@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#include "tools/asset_gen/numbers.h"
+#include "tools/asset_gen/recipe_error.h"
+#include "tools/asset_gen/sound.h"
+
+namespace asset_gen {
+namespace {
+
+constexpr double kMaxSoundSeconds = 60;
+
+Waveform parseWaveform(const std::string& name) {
+  static const std::map<std::string, Waveform> waves = {
+      {"sine", Waveform::Sine}, {"square", Waveform::Square}, {"triangle", Waveform::Triangle},
+      {"saw", Waveform::Saw},   {"noise", Waveform::Noise},
+  };
+  auto wave = waves.find(name);
+  if (wave == waves.end()) throw RecipeError("unknown waveform \"" + name + "\"");
+  return wave->second;
+}
+
+// "A4" = 440 Hz; "C#5", "Eb3" and friends; otherwise a number of Hz.
+double parseFrequency(const std::string& text) {
+  static const std::map<char, int> semitoneOfLetter = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                                       {'G', -2}, {'A', 0},  {'B', 2}};
+  auto letter = text.empty() ? semitoneOfLetter.end() : semitoneOfLetter.find(text[0]);
+  if (letter == semitoneOfLetter.end()) {
+    if (!looksNumeric(text))
+      throw RecipeError("bad frequency \"" + text + "\" (Hz or a note name)");
+    return evaluateNumber(text);
+  }
+  size_t at = 1;
+  int semitone = letter->second;
+  if (at < text.size() && (text[at] == '#' || text[at] == 'b'))
+    semitone += text[at++] == '#' ? 1 : -1;
+  if (at + 1 != text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) {
+    throw RecipeError("bad note name \"" + text + "\" (use e.g. A4, C#5, Eb3)");
+  }
+  int octave = text[at] - '0';
+  return 440.0 * std::pow(2.0, (semitone + 12 * (octave - 4)) / 12.0);
+}
+
+void applyNoteOption(Note& note, const std::string& key, const std::string& value) {
+  if (key == "slide") {
+    note.slideTo = parseFrequency(value);
+    return;
+  }
+  static const std::map<std::string, double Note::*> fields = {
+      {"volume", &Note::volume},   {"attack", &Note::attack},   {"decay", &Note::decay},
+      {"sustain", &Note::sustain}, {"release", &Note::release}, {"at", &Note::start},
+  };
+  auto field = fields.find(key);
+  if (field == fields.end()) throw RecipeError("unknown note option \"" + key + "\"");
+  note.*(field->second) = evaluateNumber(value);
+}
+
+Note parseNote(const std::vector<std::string>& tokens, double cursor) {
+  if (tokens.size() < 4 || tokens.size() % 2 != 0) {
+    throw RecipeError("note needs WAVE FREQUENCY DURATION [option value]...");
+  }
+  Note note;
+  note.waveform = parseWaveform(tokens[1]);
+  note.frequency = parseFrequency(tokens[2]);
+  note.duration = evaluateNumber(tokens[3]);
+  note.start = cursor;
+  for (size_t at = 4; at + 1 < tokens.size(); at += 2)
+    applyNoteOption(note, tokens[at], tokens[at + 1]);
+  if (note.duration <= 0 || note.start < 0 || note.frequency <= 0 || note.slideTo < 0) {
+    throw RecipeError("note duration and frequency must be positive, its start not negative");
+  }
+  if (note.volume < 0 || note.volume > 1 || note.sustain < 0 || note.sustain > 1) {
+    throw RecipeError("volume and sustain must be 0..1");
+  }
+  if (note.attack < 0 || note.decay < 0 || note.release < 0) {
+    throw RecipeError("attack, decay and release must not be negative");
+  }
+  return note;
+}
+
+}  // namespace
+
+SoundSpec parseSound(const RecipeInstance& instance, const std::string& fileName) {
+  SoundSpec sound;
+  atLine(fileName, instance.header.number, [&] {
+    if (!instance.header.tokens.empty()) throw RecipeError("sound takes only a PATH");
+  });
+  double cursor = 0;  // where the next note starts unless it says "at"
+  for (const RecipeLine& line : instance.body) {
+    atLine(fileName, line.number, [&] {
+      const std::string& word = line.tokens[0];
+      if (word == "note") {
+        Note note = parseNote(line.tokens, cursor);
+        cursor = note.start + note.duration;
+        sound.length = std::max(sound.length, cursor);
+        sound.notes.push_back(note);
+      } else if (word == "rest" && line.tokens.size() == 2) {
+        cursor += evaluateNumber(line.tokens[1]);
+        sound.length = std::max(sound.length, cursor);
+      } else if (word == "voice" && line.tokens.size() == 1) {
+        cursor = 0;
+      } else {
+        throw RecipeError("expected \"note ...\", \"rest SECONDS\" or \"voice\"");
+      }
+      if (sound.length > kMaxSoundSeconds) throw RecipeError("sound is longer than 60 s");
+    });
+  }
+  atLine(fileName, instance.header.number, [&] {
+    if (sound.notes.empty()) throw RecipeError("sound has no notes");
+  });
+  return sound;
+}
+
+}  // namespace asset_gen
