@@ -68,7 +68,7 @@ Shape parseShape(const std::vector<std::string>& tokens, double hue) {
     if (at >= tokens.size()) throw RecipeError("text needs a \"label\"");
     shape.label = tokens[at++];
   }
-  while (at < tokens.size() && !isOption(tokens[at]))
+  while (at < tokens.size() && looksNumeric(tokens[at]))
     shape.numbers.push_back(evaluateNumber(tokens[at++]));
   while (at < tokens.size()) {
     if (!isOption(tokens[at])) throw RecipeError("unexpected \"" + tokens[at] + "\"");

@@ -1,0 +1,103 @@
+// Rendering: pictures come out as the shapes say, sounds as real, repeatable MP3 data.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "tools/asset_gen/picture.h"
+#include "tools/asset_gen/recipe_reader.h"
+#include "tools/asset_gen/sound.h"
+
+namespace asset_gen {
+namespace {
+
+struct PngReader {
+  const std::string& bytes;
+  size_t at = 0;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* reader = static_cast<PngReader*>(closure);
+  if (reader->at + length > reader->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reader->bytes.data() + reader->at, length);
+  reader->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Premultiplied ARGB of one pixel of a PNG.
+uint32_t pixelAt(const std::string& png, int x, int y) {
+  PngReader reader{png};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readBytes, &reader);
+  EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  uint32_t pixel = 0;
+  if (data) {
+    std::memcpy(&pixel, data + y * cairo_image_surface_get_stride(surface) + x * 4, 4);
+  }
+  cairo_surface_destroy(surface);
+  return pixel;
+}
+
+PictureSpec picture(const std::string& text) {
+  return parsePicture(readRecipe(text, "r", "picture").at(0), "r");
+}
+
+TEST(PicturePainter, DrawsShapesOverTheBackground) {
+  std::string png =
+      *paintPicture(picture("picture a.png 40 20\n"
+                            "  circle 10 10 6 fill #ff0000\n"
+                            "  rect 30 0 10 20 fill #0000ff\n"));
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(pixelAt(png, 10, 10), 0xffff0000u);
+  EXPECT_EQ(pixelAt(png, 35, 10), 0xff0000ffu);
+  EXPECT_EQ(pixelAt(png, 20, 10), 0u);  // transparent by default
+}
+
+TEST(PicturePainter, SameRecipeGivesSameBytes) {
+  const char* text =
+      "picture a.png 64 64\n  star 32 32 30 12 5 fill hue\n  text \"7\" 32 32 size 20\n";
+  EXPECT_EQ(*paintPicture(picture(text)), *paintPicture(picture(text)));
+}
+
+SoundSpec sound(const std::string& text) {
+  return parseSound(readRecipe(text, "r", "sound").at(0), "r");
+}
+
+TEST(Synthesiser, RendersTheWholeLengthWithoutClipping) {
+  std::vector<float> samples =
+      synthesise(sound("sound s.mp3\n"
+                       "  note square A4 0.5 volume 1\n"
+                       "  note noise 5000 0.5 volume 1 at 0\n"
+                       "  note sine A5 0.5 volume 1 at 0\n"
+                       "  rest 0.5\n"));
+  ASSERT_EQ(samples.size(), static_cast<size_t>(kSampleRate));
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
+  EXPECT_LE(peak, 0.95f + 1e-6f);
+  EXPECT_GT(peak, 0.5f);
+  EXPECT_EQ(samples.back(), 0.0f);  // the rest is silent
+}
+
+TEST(Synthesiser, EnvelopeRisesAndFadesOut) {
+  std::vector<float> samples =
+      synthesise(sound("sound s.mp3\n  note square 100 1 volume 1 attack 0.5 release 0.25\n"));
+  auto level = [&](double t) { return std::fabs(samples[static_cast<size_t>(t * kSampleRate)]); };
+  EXPECT_NEAR(level(0.1) / level(0.6), 0.2, 0.02);
+  EXPECT_NEAR(level(0.9) / level(0.6), 0.4, 0.02);
+}
+
+TEST(Mp3Encoder, WritesTaggedMpegFramesRepeatably) {
+  std::vector<float> samples = synthesise(sound("sound s.mp3\n  note noise 3000 0.3\n"));
+  std::optional<std::string> mp3 = encodeMp3(samples);
+  ASSERT_TRUE(mp3);
+  ASSERT_GT(mp3->size(), 400u);
+  EXPECT_EQ(static_cast<unsigned char>((*mp3)[0]), 0xff);
+  EXPECT_EQ(static_cast<unsigned char>((*mp3)[1]) & 0xe0, 0xe0);   // frame sync
+  EXPECT_NE(mp3->substr(0, 200).find("Info"), std::string::npos);  // gapless tag
+  EXPECT_EQ(*encodeMp3(samples), *mp3);
+}
+
+}  // namespace
+}  // namespace asset_gen
