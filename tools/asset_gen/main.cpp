@@ -11,6 +11,7 @@
 #include "tools/asset_gen/job_runner.h"
 #include "tools/asset_gen/pack_files.h"
 #include "tools/asset_gen/pack_plan.h"
+#include "tools/asset_gen/picture.h"
 #include "tools/asset_gen/recipe_error.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   std::set<std::string> expected;
   for (const asset_gen::AssetJob& job : jobs) expected.insert(job.output);
   int removed = asset_gen::prunePack(arguments.pack, expected);
+  asset_gen::releaseFontCaches();
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("asset_gen: %d written, %d up to date, %d removed, %d failed (%.2f s)\n",

@@ -41,4 +41,8 @@ PictureSpec parsePicture(const RecipeInstance& instance, const std::string& file
 // Encodes the picture as PNG (nothing when cairo fails); identical specs give identical bytes.
 std::optional<std::string> paintPicture(const PictureSpec& picture);
 
+// Frees the font caches cairo and fontconfig keep, so a leak checker sees a clean exit. Call
+// once at the end, after every painting thread has finished.
+void releaseFontCaches();
+
 }  // namespace asset_gen

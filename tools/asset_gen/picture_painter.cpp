@@ -1,4 +1,5 @@
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <memory>
@@ -179,6 +180,11 @@ std::optional<std::string> paintPicture(const PictureSpec& picture) {
     return std::nullopt;
   }
   return png;
+}
+
+void releaseFontCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace asset_gen
