@@ -90,17 +90,18 @@ struct SettingsStore::Database {
         sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (!succeeded(rc, SQLITE_OK, "open")) return false;
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    // FULL syncs the log on every commit, so a write that returned survives power loss as well
-    // as a killed process.
-    return useWriteAheadLog() &&
-           succeeded(sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr),
-                     SQLITE_OK, "synchronous") &&
-           succeeded(sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr), SQLITE_OK,
+    // The table and statements come first: a file that is not ours fails there, before the
+    // journal mode is switched in its header. FULL syncs the log on every commit, so a write
+    // that returned survives power loss as well as a killed process.
+    return succeeded(sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr), SQLITE_OK,
                      "create table") &&
            succeeded(sqlite3_prepare_v2(handle, kUpsert, -1, &upsert, nullptr), SQLITE_OK,
                      "prepare") &&
            succeeded(sqlite3_prepare_v2(handle, kDeleteAll, -1, &deleteAll, nullptr), SQLITE_OK,
-                     "prepare");
+                     "prepare") &&
+           useWriteAheadLog() &&
+           succeeded(sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr),
+                     SQLITE_OK, "synchronous");
   }
 
   // The pragma answers with the mode in effect, which stays "delete" where WAL is impossible.

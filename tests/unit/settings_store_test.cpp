@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -192,35 +193,50 @@ TEST_F(SettingsStoreTest, ClearEmptiesMemoryAndFile) {
   expectSameEntries(reopened.entries(), {{"after", true}});
 }
 
-// What sits at the database path before the store opens it.
+// Puts something unusable where the store will look and returns the path to open.
 struct BadFileCase {
   const char* name;
-  void (*prepare)(const fs::path& path);
+  fs::path (*prepare)(const fs::path& dir);
 };
 
-void writeFile(const fs::path& path, const std::string& contents) {
+fs::path writeFile(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
+  return path;
 }
 
-void runSql(const fs::path& path, const char* sql) {
+// Bytes of a regular file; empty for anything else.
+std::string contentsOf(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path runSql(const fs::path& path, const char* sql) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
+  return path;
 }
 
 const BadFileCase kBadFiles[] = {
-    {"garbage", [](const fs::path& p) { writeFile(p, std::string(8192, '\x5a')); }},
-    {"truncated_header", [](const fs::path& p) { writeFile(p, "SQLite format 3"); }},
-    {"directory", [](const fs::path& p) { fs::create_directory(p); }},
-    {"missing_parent", [](const fs::path&) {}},
-    {"foreign_table", [](const fs::path& p) { runSql(p, "CREATE TABLE settings (x)"); }},
+    {"garbage", [](const fs::path& d) { return writeFile(d / "s.db", std::string(8192, 'Z')); }},
+    {"truncated_header", [](const fs::path& d) { return writeFile(d / "s.db", "SQLite format"); }},
+    {"directory",
+     [](const fs::path& d) {
+       fs::create_directory(d / "s.db");
+       return d / "s.db";
+     }},
+    {"missing_parent", [](const fs::path& d) { return d / "no" / "such" / "s.db"; }},
+    {"foreign_table",
+     [](const fs::path& d) { return runSql(d / "s.db", "CREATE TABLE settings (x)"); }},
     {"wrong_value_class",
-     [](const fs::path& p) {
-       runSql(p,
-              "CREATE TABLE settings (key TEXT PRIMARY KEY, type TEXT, value);"
-              "INSERT INTO settings VALUES ('good', 'int', 3), ('bad', 'int', 'three'),"
-              " ('huge', 'int', 9999999999), ('odd', 'colour', 1)");
+     [](const fs::path& d) {
+       return runSql(d / "s.db",
+                     "CREATE TABLE settings (key TEXT PRIMARY KEY, type TEXT, value);"
+                     "INSERT INTO settings VALUES ('good', 'int', 3), ('bad', 'int', 'three'),"
+                     " ('huge', 'int', 9999999999), ('odd', 'colour', 1)");
      }},
 };
 
@@ -228,10 +244,8 @@ class SettingsStoreBadFileTest : public SettingsStoreTest,
                                  public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(SettingsStoreBadFileTest, LogsAndKeepsWorkingWithoutCrashing) {
-  fs::path file = std::string(GetParam().name) == "missing_parent"
-                      ? dir_ / "no" / "such" / "dir" / "settings.db"
-                      : fs::path(path());
-  GetParam().prepare(file);
+  fs::path file = GetParam().prepare(dir_);
+  const std::string contentsBefore = contentsOf(file);
   SettingsStore store;
   store.setInt("before", 1);
   bool opened = store.open(file);
@@ -240,6 +254,7 @@ TEST_P(SettingsStoreBadFileTest, LogsAndKeepsWorkingWithoutCrashing) {
   if (!opened) {
     EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(store.getInt("before"), 1) << "a failed open keeps what memory held";
+    EXPECT_EQ(contentsOf(file), contentsBefore) << "a file the store cannot use is left alone";
   } else {
     // Only rows of the wrong class were refused; the rest loaded.
     expectSameEntries(store.entries(), {{"good", 3}});
@@ -258,6 +273,28 @@ TEST_F(SettingsStoreTest, AFailedWriteLogsAndKeepsTheValueInMemory) {
   store.setInt("volume", 3);
   EXPECT_TRUE(loggedSomething());
   EXPECT_EQ(store.getInt("volume"), 3);
+}
+
+// The journal mode recorded in the file, as a second connection sees it.
+std::string journalModeOf(const fs::path& path) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  std::string mode;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return mode;
+}
+
+TEST_F(SettingsStoreTest, TheFileUsesTheWriteAheadLog) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(path()));
+  store.setBool("soundState", true);
+  EXPECT_EQ(journalModeOf(path()), "wal");
 }
 
 TEST(FormatSettingsEntry, PrintsKeyTypeAndValue) {
