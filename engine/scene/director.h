@@ -31,6 +31,9 @@ class Director {
   Size getVisibleSize() const;
   Vec2 getVisibleOrigin() const { return {}; }
   Size getWinSize() const { return getVisibleSize(); }
+  // The design area in render pixels before stretching (no content scaling: equal to the
+  // design size); the stretch to the window is the view's scale factor.
+  Size getWinSizeInPixels() const { return getVisibleSize(); }
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
   void setDisplayStats(bool shown) { stats_ = shown; }

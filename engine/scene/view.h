@@ -8,12 +8,25 @@
 
 namespace engine {
 
+// The one policy: the design area fills the screen exactly, axes scaled independently.
+enum class ResolutionPolicy { ExactFit };
+
+// Rendering-surface request of the application (bits per channel and buffer).
+struct ContextAttributes {
+  int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
 class View {
  public:
   explicit View(std::string name) : name_(std::move(name)) {}
 
   const std::string& getName() const { return name_; }
-  void setDesignResolutionSize(float width, float height) { design_ = {width, height}; }
+  void setDesignResolutionSize(float width, float height,
+                               ResolutionPolicy /*policy*/ = ResolutionPolicy::ExactFit) {
+    design_ = {width, height};
+  }
+  static void setContextAttributes(ContextAttributes attributes) { attributes_ = attributes; }
+  static ContextAttributes getContextAttributes() { return attributes_; }
   Size getDesignResolutionSize() const { return design_; }
   // The window (or off-screen surface) size in pixels, set by the host.
   void setFrameSize(float width, float height) { frame_ = {width, height}; }
@@ -32,6 +45,7 @@ class View {
   }
 
  private:
+  static inline ContextAttributes attributes_;
   std::string name_;
   Size design_{960, 640};
   Size frame_{960, 640};

@@ -1,0 +1,52 @@
+#include "scenes/animations.h"
+
+#include "app/settings_keys.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/ease.h"
+#include "engine/action/motion_actions.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+
+using namespace engine;
+
+namespace {
+constexpr double kSceneFadeSeconds = 0.5;
+}
+
+Animations::Animations() {
+  SettingsStore::shared().setBool(keys::kTouchState, true);
+}
+
+Animations::~Animations() = default;
+
+void Animations::runScene(Scene* scene) {
+  Director::instance().replaceScene(scene, kSceneFadeSeconds);
+}
+
+void Animations::runWithInterScene(Scene* scene) {
+  runScene(scene);
+}
+
+void Animations::enableSceneTouch() {
+  SettingsStore::shared().setBool(keys::kTouchState, true);
+}
+
+void Animations::disableSceneTouch() {
+  SettingsStore::shared().setBool(keys::kTouchState, false);
+}
+
+bool Animations::isSceneTouchEnable() {
+  return SettingsStore::shared().getBool(keys::kTouchState, true);
+}
+
+void Animations::scaleUpDown(Node* node, float seconds, float scaleA, float scaleB) {
+  auto* pulse = Sequence::create({DelayTime::create(seconds), ScaleTo::create(seconds, scaleA),
+                                  DelayTime::create(seconds), ScaleTo::create(seconds, scaleB)});
+  node->runAction(RepeatForever::create(EaseAction::create(EaseKind::BounceInOut, pulse)));
+}
+
+void Animations::shakeNodeEase(Node* node, float dx, float dy, float seconds) {
+  auto* shake = Sequence::create(
+      {MoveBy::create(seconds, Vec2(dx, dy)), MoveBy::create(seconds, Vec2(-dx, -dy))});
+  node->runAction(RepeatForever::create(EaseAction::create(EaseKind::ExponentialInOut, shake)));
+}

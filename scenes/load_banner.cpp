@@ -1,0 +1,68 @@
+#include "scenes/load_banner.h"
+
+#include "app/settings_keys.h"
+#include "engine/core/log.h"
+#include "engine/platform/settings_store.h"
+#include "promo/banner_scale.h"
+#include "promo/ndk_helper.h"
+
+using namespace engine;
+
+loadBanner::loadBanner() = default;
+
+loadBanner::~loadBanner() {
+  bannerLayer_.reset();
+}
+
+Dictionary* loadBanner::adRequestParams() {
+  Dictionary* params = Dictionary::create();
+  params->set("bundleid", String::create("loadADMob"));
+  return params;
+}
+
+void loadBanner::setSceneScale(Layer* layer) {
+  SettingsStore& store = SettingsStore::shared();
+  const bool heightKnown = store.getBool(keys::kScaleY, false);
+  const bool allowed = store.getBool(keys::kBannerAllowed, false);
+  if (heightKnown) {
+    SendMessageWithParams("showAd", nullptr);
+    const int screenHeight = deviceSceneHeight();
+    const float bannerHeight = static_cast<float>(store.getInt(keys::kAdData, 0));
+    log("ad size form java %f", bannerHeight);
+    log("device scene height %d", screenHeight);
+    const float scale = sceneScaleForBanner(bannerHeight, screenHeight);
+    log("scale of scene %f", scale);
+    if (layer) {
+      layer->setAnchorPoint({0, 0});
+      layer->setScaleY(scale);
+    }
+  } else if (allowed) {
+    bannerLayer_ = layer;
+    setScale();
+  }
+}
+
+void loadBanner::setScale() {
+  SendMessageWithParams("loadAdMobBanner", adRequestParams());
+  // The reply goes to a screen layer; every caller passes a screen of this chain, and the
+  // callback must be one of its members.
+  auto* target = dynamic_cast<loadBanner*>(bannerLayer_.get());
+  NDKHelper::RemoveSelectorsInGroup("bannerSel");
+  NDKHelper::AddSelector("bannerSel", "returnFromBanner", &loadBanner::returnFromBanner,
+                         target ? target : this);
+}
+
+void loadBanner::loadBannerAd(Layer* layer) {
+  if (!SettingsStore::shared().getBool(keys::kScaleY, false)) {
+    bannerLayer_ = layer;
+    setScale();
+  } else {
+    setSceneScale(layer);
+  }
+}
+
+void loadBanner::stretchBack(Layer* layer) {
+  if (layer) layer->setScaleY(1.0f);
+}
+
+void loadBanner::returnFromBanner(Node* /*sender*/, void* /*data*/) {}
