@@ -60,8 +60,8 @@ class NDKHelper {
   // The usual form: a member function of the target's class (or a base of it), checked at
   // compile time, e.g. AddSelector("AdSelectors", "onCloseReturn", &loadAd::onCloseReturn, this).
   template <class Target, class Owner>
-    requires std::derived_from<Target, Owner> && std::derived_from<Target, engine::Node> &&
-             std::derived_from<Owner, engine::Object>
+  requires std::derived_from<Target, Owner> && std::derived_from<Target, engine::Node> &&
+      std::derived_from<Owner, engine::Object>
   static void AddSelector(const char* group, const char* name,
                           void (Owner::*callback)(engine::Node*, void*), Target* target) {
     AddSelector(group, name, static_cast<SEL_CallFuncND>(callback),

@@ -1,0 +1,42 @@
+#include "promo/banner_report.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/platform/settings_store.h"
+#include "promo/banner_scale.h"
+#include "promo/ndk_helper.h"
+
+namespace {
+
+// atoi semantics (leading blanks, optional sign, digits; no digits gives 0), but saturating
+// instead of overflowing on absurdly long numbers.
+int parseHeight(json_t* bundleid) {
+  if (!json_is_string(bundleid)) return 0;
+  const long value = std::strtol(json_string_value(bundleid), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+bool isBannerReport(json_t* methodParams) {
+  return json_is_object(methodParams) && json_object_get(methodParams, "bundleid") != nullptr;
+}
+
+void handleBannerReport(json_t* methodParams) {
+  const int height = parseHeight(json_object_get(methodParams, "bundleid"));
+  engine::SettingsStore& settings = engine::SettingsStore::shared();
+  settings.setInt("adData", height);
+  settings.setBool("scaleY", true);
+
+  const float bannerHeight = static_cast<float>(height);
+  const int sceneHeight = deviceSceneHeight();
+  engine::log("ad size form java %f", bannerHeight);
+  engine::log("device scene height %d", sceneHeight);
+  engine::log("scale of scene %f", sceneScaleForBanner(bannerHeight, sceneHeight));
+  SendMessageWithParams("hideAd", nullptr);
+  engine::log("breaked here");
+}
