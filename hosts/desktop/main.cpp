@@ -1,25 +1,59 @@
-// mirabloom: the game's executable (desktop window, headless runner, settings dump).
+// mirabloom: the game's executable: the desktop window, the headless play-script runner and the
+// settings dump. Options: hosts/desktop/command_line.h.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/platform/settings_store.h"
+#include "hosts/desktop/command_line.h"
+#include "hosts/desktop/default_application.h"
+#include "hosts/headless/headless_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pack built next to the executable: <exe dir>/../assets.
+std::string builtAssetsDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("assets") : (exe.parent_path().parent_path() / "assets").string();
+}
+
+// $XDG_DATA_HOME/mirabloom, else ~/.local/share/mirabloom.
+std::string userDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return (fs::path(xdg) / "mirabloom").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / ".local/share/mirabloom").string();
+}
+
+int printSettings(const std::string& dataDir) {
+  engine::SettingsStore store;
+  if (!store.open((fs::path(dataDir) / "settings.sqlite").string())) return 1;
+  for (const auto& entry : store.entries()) {
+    std::printf("%s\n", engine::formatSettingsEntry(entry).c_str());
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataDir;
-  bool printSettings = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) dataDir = argv[++i];
-    if (std::strcmp(argv[i], "--print-settings") == 0) printSettings = true;
+  CommandLine line = parseCommandLine(argc, argv);
+  if (!line.errors.empty()) {
+    for (const std::string& error : line.errors)
+      std::fprintf(stderr, "mirabloom: %s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", commandLineUsage().c_str());
+    return 2;
   }
-  if (printSettings) {
-    engine::SettingsStore store;
-    store.open(dataDir + "/settings.sqlite");
-    for (const auto& entry : store.entries()) {
-      std::printf("%s\n", engine::formatSettingsEntry(entry).c_str());
-    }
-    return 0;
+  if (line.assetsDir.empty()) line.assetsDir = builtAssetsDir();
+  if (line.printSettings) return printSettings(line.dataDir.empty() ? userDataDir() : line.dataDir);
+  if (line.headless) {
+    return runHeadless({line.script, defaultPlayScript(), line.shotsDir, line.dataDir,
+                        line.assetsDir, line.seed, createDefaultApplication});
   }
-  std::fprintf(stderr, "usage: mirabloom --data-dir DIR --print-settings\n");
+  std::fprintf(stderr, "mirabloom: no window yet; use --headless\n");
   return 2;
 }

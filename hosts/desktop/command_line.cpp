@@ -1,0 +1,89 @@
+#include "hosts/desktop/command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+template <class Number>
+std::optional<Number> parsed(std::string_view text, Number least, Number most) {
+  Number value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+struct Option {
+  const char* name;
+  const char* valueNames;  // "" for a flag
+  int valueCount;
+  // Stores the values; false when one does not read.
+  std::function<bool(CommandLine&, const char* const* values)> apply;
+};
+
+const std::vector<Option>& options() {
+  static const std::vector<Option> table = {
+      {"--headless", "", 0, [](CommandLine& c, auto) { return c.headless = true; }},
+      {"--print-settings", "", 0, [](CommandLine& c, auto) { return c.printSettings = true; }},
+      {"--script", " FILE", 1, [](CommandLine& c, auto v) { return (c.script = v[0], true); }},
+      {"--shots", " DIR", 1, [](CommandLine& c, auto v) { return (c.shotsDir = v[0], true); }},
+      {"--data-dir", " DIR", 1, [](CommandLine& c, auto v) { return (c.dataDir = v[0], true); }},
+      {"--assets", " DIR", 1, [](CommandLine& c, auto v) { return (c.assetsDir = v[0], true); }},
+      {"--seed", " N", 1,
+       [](CommandLine& c, auto v) {
+         const auto seed = parsed<unsigned>(v[0], 0, std::numeric_limits<unsigned>::max());
+         if (seed) c.seed = *seed;
+         return seed.has_value();
+       }},
+      {"--frames", " N", 1,
+       [](CommandLine& c, auto v) {
+         c.frames = parsed<long>(v[0], 1, std::numeric_limits<long>::max());
+         return c.frames.has_value();
+       }},
+      {"--test-click", " X Y", 2,
+       [](CommandLine& c, auto v) {
+         const auto x = parsed<int>(v[0], 0, 100000), y = parsed<int>(v[1], 0, 100000);
+         if (x && y) c.testClick = {{*x, *y}};
+         return x && y;
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const Option* option = nullptr;
+    for (const Option& candidate : options()) {
+      if (argument == candidate.name) option = &candidate;
+    }
+    if (!option) {
+      line.errors.push_back("unknown option " + std::string(argument));
+      continue;
+    }
+    if (i + option->valueCount >= argc) {
+      line.errors.push_back(std::string(option->name) + " needs" + option->valueNames);
+      break;
+    }
+    if (!option->apply(line, argv + i + 1)) {
+      line.errors.push_back(std::string("bad value for ") + option->name);
+    }
+    i += option->valueCount;
+  }
+  return line;
+}
+
+std::string commandLineUsage() {
+  std::string usage = "usage: mirabloom";
+  for (const Option& option : options()) {
+    usage += std::string(" [") + option.name + option.valueNames + "]";
+  }
+  return usage;
+}

@@ -1,0 +1,31 @@
+// The executable's command line. Every option is one row of the table in command_line.cpp:
+//   --headless            play on the virtual clock instead of opening a window
+//   --script FILE         the play script to run headless (default: the built-in demonstration)
+//   --shots DIR           where `shot` writes its pictures (default: ./shots)
+//   --seed N              seed of the C library's random generator (default 1)
+//   --data-dir DIR        the writable directory (settings.sqlite lives here)
+//   --assets DIR          the asset pack (default: <exe dir>/../assets)
+//   --frames N            the window quits after N frames (for tests)
+//   --test-click X Y      the window clicks once at window pixel (X, Y) after its first frames
+//   --print-settings      print every stored setting of --data-dir and quit
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  bool headless = false;
+  bool printSettings = false;
+  std::optional<std::string> script;
+  std::string shotsDir;
+  std::string dataDir;
+  std::string assetsDir;
+  unsigned seed = 1;
+  std::optional<long> frames;
+  std::optional<std::pair<int, int>> testClick;
+  std::vector<std::string> errors;  // empty when every argument was understood
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);
+std::string commandLineUsage();

@@ -1,0 +1,16 @@
+// DemoPictureLayer: the demonstration's second screen: a picture and a home button; the home
+// button and the back key fade back to the garden.
+#pragma once
+
+#include "engine/scene/scene.h"
+#include "hosts/desktop/demo_screen.h"
+
+class DemoPictureLayer : public DemoScreen {
+ public:
+  static engine::Scene* createScene();
+  static DemoPictureLayer* create();
+  bool init() override;
+
+ private:
+  static void goHome();
+};

@@ -1,0 +1,112 @@
+// HeadlessHost: runs the game without a window on the virtual clock, for tests and play scripts.
+//
+// start() prepares what a device would (files under the asset pack, a writable directory with
+// the settings store in it, a 960 x 640 view, strict asset mode) and launches the application.
+// Time passes only when asked: each frame is one Director::mainLoop and adds one frame interval
+// (1/30 s) to the virtual clock. Every input call queues its event and runs exactly one frame, so
+// the event has been dispatched (or dropped, during a scene transition) when the call returns.
+// While the app is in the background the frame loop is stopped and frames do not run.
+// See docs/hosts.md.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/platform/application.h"
+
+namespace engine {
+class Node;
+enum class TouchPhase;
+}  // namespace engine
+
+class HeadlessHost {
+ public:
+  struct Config {
+    std::string assetsDir;  // the asset pack: the resource root
+    std::string dataDir;    // the writable directory; created when missing
+    engine::ApplicationFactory makeApplication;
+  };
+
+  // The phone side of the bridge, once there is one: hands a message text to the game as the
+  // platform would, and lists the message texts the game has sent so far.
+  struct BridgeSide {
+    std::function<void(const std::string& message)> deliver;
+    std::function<std::vector<std::string>()> sentMessages;
+  };
+
+  explicit HeadlessHost(Config config);
+  ~HeadlessHost();
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // Launches a fresh application; false (logged) when it refuses to start.
+  bool start();
+  // Ends the game and clears the engine's state; the data directory stays as it is.
+  void stop();
+  // Ends the game and launches it again on the same data directory, like relaunching the app.
+  bool restart();
+  bool isRunning() const { return application_ != nullptr; }
+  engine::Application* application() const { return application_.get(); }
+  const Config& config() const { return config_; }
+
+  // Virtual clock ---------------------------------------------------------------------------
+  // Runs n frames (fewer once the game has ended; none while in the background).
+  void advanceFrames(int frames);
+  // Runs framesFor(seconds) frames.
+  void advanceSeconds(double seconds);
+  // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
+  static int framesFor(double seconds);
+
+  // Input, in design points; one frame each ---------------------------------------------------
+  void touchDown(engine::Vec2 point);
+  void touchMove(engine::Vec2 point);
+  // Lifts the finger where it is, or at the given point.
+  void touchUp();
+  void touchUp(engine::Vec2 point);
+  // Down, one frame, up, one frame: two frames in all.
+  void tap(engine::Vec2 point);
+  bool isFingerDown() const { return fingerDown_; }
+  engine::Vec2 fingerPosition() const { return finger_; }
+  // The back key pressed and released in one frame.
+  void pressBack();
+  void accelerate(double x, double y, double z);
+
+  // Lifecycle: the application's own callbacks, as the platform would call them.
+  void background();
+  void foreground();
+
+  // Nodes of the running scene (see node_path.h) -----------------------------------------------
+  engine::Node* findNode(std::string_view path) const;
+
+  // Recorders -------------------------------------------------------------------------------
+  // Every log line since the host was made.
+  const std::vector<std::string>& logLines() const { return logLines_; }
+  // Paths of every effect and music track started, in order.
+  std::vector<std::string> startedSounds() const;
+  // Every link handed to the URL opener, in order.
+  std::vector<std::string> openedUrls() const;
+  // Draws one frame (advancing the clock by one frame) and writes it as a PNG; false (logged)
+  // when there is no renderer or the file cannot be written.
+  bool saveFrame(const std::string& path);
+  void setBridgeSide(BridgeSide side) { bridge_ = std::move(side); }
+  bool hasBridge() const { return bridge_.deliver && bridge_.sentMessages; }
+  // Call only when hasBridge().
+  void deliverBridgeMessage(const std::string& message);
+  std::vector<std::string> sentBridgeMessages() const;
+
+ private:
+  void prepareEngine();
+  void sendTouch(engine::TouchPhase phase, engine::Vec2 point);
+
+  Config config_;
+  std::unique_ptr<engine::Application> application_;
+  std::vector<std::string> logLines_;
+  int logSink_ = 0;
+  BridgeSide bridge_;
+  bool fingerDown_ = false;
+  engine::Vec2 finger_;
+};

@@ -1,0 +1,83 @@
+#include "hosts/headless/headless_run.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_script_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Log lines shown after a failed run, to see what led to it.
+constexpr std::size_t kLogTail = 40;
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A data directory made for this run only.
+std::string freshDataDir() {
+  std::string pattern = fs::temp_directory_path() / "mirabloom-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void printLogTail(const HeadlessHost& host) {
+  const auto& lines = host.logLines();
+  const std::size_t first = lines.size() > kLogTail ? lines.size() - kLogTail : 0;
+  std::fprintf(stderr, "last log lines:\n");
+  for (std::size_t i = first; i < lines.size(); ++i)
+    std::fprintf(stderr, "  %s\n", lines[i].c_str());
+}
+
+}  // namespace
+
+int runHeadless(const HeadlessRunOptions& options) {
+  std::string text = options.builtInScript;
+  if (options.scriptPath) {
+    auto loaded = readFile(*options.scriptPath);
+    if (!loaded) {
+      std::cout << "FAIL at start: cannot read " << *options.scriptPath << "\nFAIL" << std::endl;
+      return 1;
+    }
+    text = std::move(*loaded);
+  }
+  const bool temporary = options.dataDir.empty();
+  const std::string dataDir = temporary ? freshDataDir() : options.dataDir;
+  if (dataDir.empty()) {
+    std::cout << "FAIL at start: cannot make a data directory\nFAIL" << std::endl;
+    return 1;
+  }
+
+  engine::setLogToStandardError(false);
+  std::srand(options.seed);
+  bool passed = false;
+  {
+    HeadlessHost host({options.assetsDir, dataDir, options.makeApplication});
+    PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
+    if (host.start()) {
+      passed = runner.run(parsePlayScript(text));
+    } else {
+      std::cout << "FAIL at start: the application did not start\nFAIL" << std::endl;
+    }
+    if (!passed) printLogTail(host);
+  }
+  engine::setLogToStandardError(true);
+  if (temporary) {
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+  }
+  return passed ? 0 : 1;
+}

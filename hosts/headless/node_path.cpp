@@ -1,0 +1,81 @@
+#include "hosts/headless/node_path.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/scene/layer.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+using engine::Node;
+
+namespace {
+
+// Splits "a/b/c"; empty when any part is empty.
+std::vector<std::string> pathParts(std::string_view path) {
+  if (!path.empty() && path.front() == '@') path.remove_prefix(1);
+  std::vector<std::string> parts;
+  while (true) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (part.empty()) return {};
+    parts.emplace_back(part);
+    if (slash == std::string_view::npos) return parts;
+    path.remove_prefix(slash + 1);
+  }
+}
+
+Node* firstDescendantNamed(Node* node, const std::string& name) {
+  for (Node* child : node->getChildren()) {
+    if (child->getName() == name) return child;
+    if (Node* found = firstDescendantNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+std::string demangled(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+}  // namespace
+
+Node* findNodeByPath(Node* root, std::string_view path) {
+  const std::vector<std::string> parts = pathParts(path);
+  if (!root || parts.empty()) return nullptr;
+  Node* node = firstDescendantNamed(root, parts.front());
+  for (std::size_t i = 1; node && i < parts.size(); ++i) node = node->getChildByName(parts[i]);
+  return node;
+}
+
+engine::Vec2 centreOnScreen(const Node* node) {
+  const engine::Rect box = node->getBoundingBox();
+  const Node* parent = node->getParent();
+  return parent ? parent->getNodeToWorldTransform().apply(box).center() : box.center();
+}
+
+bool isShownOnScreen(const Node* node) {
+  for (; node; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  return true;
+}
+
+std::string mainLayerClassName(const engine::Scene* scene) {
+  if (!scene) return {};
+  for (Node* child : scene->getChildren()) {
+    if (!dynamic_cast<engine::Layer*>(child)) continue;
+    std::string name = demangled(typeid(*child).name());
+    // Drop the namespace but keep template arguments whole.
+    const auto bracket = name.find('<');
+    const auto colons = name.rfind("::", bracket);
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+  }
+  return {};
+}

@@ -1,0 +1,24 @@
+// Node paths: how tests and play scripts name a node of the running scene. "@name/child/..."
+// finds the first node called `name` depth-first below the root (children in draw order), then
+// each further name as a direct child of the previous one. The leading "@" is optional.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+// The node at the path below root, or null when any step is missing or the path is malformed.
+engine::Node* findNodeByPath(engine::Node* root, std::string_view path);
+// The centre of the node's bounding box in world space (design points): where a finger hits it.
+engine::Vec2 centreOnScreen(const engine::Node* node);
+// The node and every ancestor are visible.
+bool isShownOnScreen(const engine::Node* node);
+// The class name (demangled, without namespace) of the scene's main layer: its first child that
+// is an engine::Layer. Empty when the scene has none.
+std::string mainLayerClassName(const engine::Scene* scene);

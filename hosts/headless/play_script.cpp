@@ -1,0 +1,227 @@
+#include "hosts/headless/play_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Longest wait or hold: an hour of virtual time, so a typo cannot run for ever.
+constexpr double kMaxSeconds = 3600;
+constexpr int kMaxCount = 10000;
+constexpr float kMaxCoordinate = 100000;
+constexpr int kDefaultMoveSteps = 1;
+constexpr int kDefaultDragSteps = 10;
+
+std::string_view trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// The words of a line, and the rest of the line after each word (for free-text arguments).
+class Words {
+ public:
+  explicit Words(std::string_view line) : rest_(trimmed(line)) {}
+  std::optional<std::string_view> next() {
+    if (rest_.empty()) return std::nullopt;
+    const auto end = rest_.find_first_of(" \t");
+    std::string_view word = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : trimmed(rest_.substr(end));
+    return word;
+  }
+  std::string_view rest() const { return rest_; }
+  bool done() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+std::optional<double> number(std::string_view word) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> wholeNumber(std::string_view word) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+bool isPlainPngName(std::string_view name) {
+  return name.size() > 4 && name.ends_with(".png") && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.front() != '.';
+}
+
+class LineParser {
+ public:
+  LineParser(std::string_view line, int number) : words_(line) { command_.line = number; }
+
+  // The command, or the reason the line is wrong.
+  std::optional<PlayCommand> parse(std::string& error) {
+    const std::string_view verb = *words_.next();
+    if (!parseVerb(verb) || (error_.empty() && !words_.done())) {
+      if (error_.empty()) error_ = "unexpected \"" + std::string(words_.rest()) + "\"";
+      error = error_;
+      return std::nullopt;
+    }
+    return command_;
+  }
+
+ private:
+  bool parseVerb(std::string_view verb) {
+    if (verb == "wait") return set(PlayCommandKind::Wait) && seconds();
+    if (verb == "tap") return set(PlayCommandKind::Tap) && target();
+    if (verb == "down") return set(PlayCommandKind::Down) && target();
+    if (verb == "move") return set(PlayCommandKind::Move) && target() && count(kDefaultMoveSteps);
+    if (verb == "up") return set(PlayCommandKind::Up);
+    if (verb == "drag") {
+      return set(PlayCommandKind::Drag) && target() && target() && count(kDefaultDragSteps);
+    }
+    if (verb == "rub") return set(PlayCommandKind::Rub) && target() && target() && count(0);
+    if (verb == "hold") return set(PlayCommandKind::Hold) && target() && seconds();
+    if (verb == "key") return set(PlayCommandKind::KeyBack) && keyword("back");
+    if (verb == "bridge") return set(PlayCommandKind::Bridge) && restOfLine("a message text");
+    if (verb == "shot") return set(PlayCommandKind::Shot) && shotFile();
+    if (verb == "restart") return set(PlayCommandKind::Restart);
+    if (verb == "expect") return expectation();
+    return fail("unknown command \"" + std::string(verb) + "\"");
+  }
+
+  bool expectation() {
+    const auto what = words_.next();
+    if (!what) return fail("expect what?");
+    if (*what == "scene") return set(PlayCommandKind::ExpectScene) && word("a class name");
+    if (*what == "played") return set(PlayCommandKind::ExpectPlayed) && word("a sound path");
+    if (*what == "not-played") return set(PlayCommandKind::ExpectNotPlayed) && word("a sound path");
+    if (*what == "sent") return set(PlayCommandKind::ExpectSent) && word("a method name");
+    if (*what == "setting") {
+      if (!set(PlayCommandKind::ExpectSetting) || !word("a setting key")) return false;
+      command_.value = std::string(words_.rest());
+      words_ = Words({});
+      return !command_.value.empty() || fail("expected a value");
+    }
+    if (*what == "visible") return set(PlayCommandKind::ExpectVisible) && nodeTarget();
+    if (*what == "hidden") return set(PlayCommandKind::ExpectHidden) && nodeTarget();
+    if (*what == "opened") return set(PlayCommandKind::ExpectOpened) && word("a URL");
+    return fail("unknown expectation \"" + std::string(*what) + "\"");
+  }
+
+  bool set(PlayCommandKind kind) {
+    command_.kind = kind;
+    return true;
+  }
+  bool fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  bool seconds() {
+    const auto word = words_.next();
+    const auto value = word ? number(*word) : std::nullopt;
+    if (!value || *value < 0 || *value > kMaxSeconds) {
+      return fail("expected seconds from 0 to " + std::to_string(int(kMaxSeconds)));
+    }
+    command_.seconds = *value;
+    return true;
+  }
+
+  // An optional count (steps or moves); required when there is no default.
+  bool count(int fallback) {
+    if (words_.done() && fallback > 0) {
+      command_.count = fallback;
+      return true;
+    }
+    const auto word = words_.next();
+    const auto value = word ? wholeNumber(*word) : std::nullopt;
+    if (!value || *value < 1 || *value > kMaxCount) {
+      return fail("expected a count from 1 to " + std::to_string(kMaxCount));
+    }
+    command_.count = *value;
+    return true;
+  }
+
+  bool target() {
+    const auto first = words_.next();
+    if (!first) return fail("expected a target (X Y or @name/child)");
+    if (first->front() == '@') return path(*first);
+    const auto second = words_.next();
+    const auto x = number(*first);
+    const auto y = second ? number(*second) : std::nullopt;
+    if (!x || !y || std::fabs(*x) > kMaxCoordinate || std::fabs(*y) > kMaxCoordinate) {
+      return fail("expected a target (X Y or @name/child)");
+    }
+    command_.targets.push_back({"", {float(*x), float(*y)}});
+    return true;
+  }
+
+  bool nodeTarget() {
+    const auto word = words_.next();
+    if (!word || word->front() != '@') return fail("expected a node path (@name/child)");
+    return path(*word);
+  }
+
+  bool path(std::string_view word) {
+    const std::string_view names = word.substr(1);
+    if (names.empty() || names.front() == '/' || names.back() == '/' ||
+        names.find("//") != std::string_view::npos) {
+      return fail("bad node path \"" + std::string(word) + "\"");
+    }
+    command_.targets.push_back({std::string(word), {}});
+    return true;
+  }
+
+  bool word(const char* what) {
+    const auto word = words_.next();
+    if (!word) return fail(std::string("expected ") + what);
+    command_.text = std::string(*word);
+    return true;
+  }
+
+  bool keyword(std::string_view expected) {
+    const auto word = words_.next();
+    return (word && *word == expected) || fail("expected \"" + std::string(expected) + "\"");
+  }
+
+  bool restOfLine(const char* what) {
+    command_.text = std::string(words_.rest());
+    words_ = Words({});
+    return !command_.text.empty() || fail(std::string("expected ") + what);
+  }
+
+  bool shotFile() {
+    if (!word("a file name")) return false;
+    return isPlainPngName(command_.text) || fail("a shot is a plain file name ending in .png");
+  }
+
+  Words words_;
+  PlayCommand command_{PlayCommandKind::Wait};
+  std::string error_;
+};
+
+}  // namespace
+
+PlayScript parsePlayScript(std::string_view text) {
+  PlayScript script;
+  int number = 0;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    const std::string_view line = trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    std::string error;
+    if (auto command = LineParser(line, number).parse(error)) {
+      script.commands.push_back(std::move(*command));
+    } else {
+      script.errors.push_back({number, std::move(error)});
+    }
+  }
+  return script;
+}

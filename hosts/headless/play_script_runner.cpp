@@ -1,0 +1,274 @@
+#include "hosts/headless/play_script_runner.h"
+
+#include <jansson.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <variant>
+
+#include "engine/core/strict_mode.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "hosts/headless/node_path.h"
+
+using engine::Vec2;
+
+namespace {
+
+// The "calling_method_name" of a bridge message text, or empty.
+std::string methodOf(const std::string& message) {
+  json_error_t error;
+  json_t* root = json_loads(message.c_str(), 0, &error);
+  const char* name = json_string_value(json_object_get(root, "calling_method_name"));
+  std::string method = name ? name : "";
+  json_decref(root);
+  return method;
+}
+
+// Whether a stored value reads as the script's text.
+bool settingMatches(const engine::SettingsStore::Value& value, const std::string& text) {
+  if (const bool* b = std::get_if<bool>(&value)) return text == (*b ? "true" : "false");
+  if (const int* i = std::get_if<int>(&value)) return text == std::to_string(*i);
+  if (const float* f = std::get_if<float>(&value)) {
+    float expected = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+    return ec == std::errc() && end == text.data() + text.size() &&
+           std::fabs(*f - expected) <= 1e-4f * std::max(1.0f, std::fabs(expected));
+  }
+  return std::get<std::string>(value) == text;
+}
+
+}  // namespace
+
+PlayScriptRunner::PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out)
+    : host_(host), shotsDir_(std::move(shotsDir)), out_(out) {}
+
+bool PlayScriptRunner::run(const PlayScript& script) {
+  for (const PlayScriptError& error : script.errors) fail(error.line, error.message);
+  if (script.errors.empty()) {
+    reportMisses(0);
+    for (const PlayCommand& command : script.commands) {
+      execute(command);
+      reportMisses(command.line);
+    }
+  }
+  out_ << (passed_ ? "PASS" : "FAIL") << std::endl;
+  return passed_;
+}
+
+void PlayScriptRunner::fail(int line, const std::string& message) {
+  passed_ = false;
+  if (line > 0) {
+    out_ << "FAIL line " << line << ": " << message << "\n";
+  } else {
+    out_ << "FAIL at start: " << message << "\n";
+  }
+}
+
+void PlayScriptRunner::reportMisses(int line) {
+  const auto& misses = engine::StrictMode::misses();
+  for (; missesSeen_ < misses.size(); ++missesSeen_) {
+    const engine::AssetMiss& miss = misses[missesSeen_];
+    fail(line, std::string("missing ") + engine::missKindName(miss.kind) + ": " + miss.name);
+  }
+}
+
+std::optional<Vec2> PlayScriptRunner::resolve(const PlayCommand& command, std::size_t index) {
+  const PlayTarget& target = command.targets.at(index);
+  if (target.path.empty()) return target.point;
+  if (const engine::Node* node = host_.findNode(target.path)) return centreOnScreen(node);
+  fail(command.line, "no node " + target.path);
+  return std::nullopt;
+}
+
+bool PlayScriptRunner::fingerMustBe(const PlayCommand& command, bool down) {
+  if (host_.isFingerDown() == down) return true;
+  fail(command.line, down ? "the finger is not down" : "the finger is already down");
+  return false;
+}
+
+void PlayScriptRunner::moveFinger(Vec2 to, int steps) {
+  const Vec2 from = host_.fingerPosition();
+  for (int i = 1; i <= steps; ++i) host_.touchMove(from + (to - from) * (float(i) / steps));
+}
+
+void PlayScriptRunner::execute(const PlayCommand& command) {
+  using Kind = PlayCommandKind;
+  const bool touching = command.kind == Kind::Tap || command.kind == Kind::Down ||
+                        command.kind == Kind::Drag || command.kind == Kind::Rub ||
+                        command.kind == Kind::Hold;
+  if (touching && !fingerMustBe(command, false)) return;
+  if ((command.kind == Kind::Move || command.kind == Kind::Up) && !fingerMustBe(command, true)) {
+    return;
+  }
+  switch (command.kind) {
+    case Kind::Wait:
+      host_.advanceSeconds(command.seconds);
+      return;
+    case Kind::Tap:
+      if (auto at = resolve(command, 0)) host_.tap(*at);
+      return;
+    case Kind::Down:
+      if (auto at = resolve(command, 0)) host_.touchDown(*at);
+      return;
+    case Kind::Move:
+      if (auto to = resolve(command, 0)) moveFinger(*to, command.count);
+      return;
+    case Kind::Up:
+      host_.touchUp();
+      return;
+    case Kind::Drag: {
+      const auto from = resolve(command, 0), to = resolve(command, 1);
+      if (!from || !to) return;
+      host_.touchDown(*from);
+      moveFinger(*to, command.count);
+      host_.touchUp();
+      return;
+    }
+    case Kind::Rub: {
+      const auto from = resolve(command, 0), over = resolve(command, 1);
+      if (!from || !over) return;
+      host_.touchDown(*from);
+      moveFinger(*over, kRubApproachSteps);
+      for (int i = 0; i < command.count; ++i) {
+        host_.touchMove(*over + Vec2(i % 2 == 0 ? kRubStroke : -kRubStroke, 0));
+      }
+      host_.touchUp();
+      return;
+    }
+    case Kind::Hold:
+      if (auto at = resolve(command, 0)) {
+        host_.touchDown(*at);
+        host_.advanceSeconds(command.seconds);
+        host_.touchUp();
+      }
+      return;
+    case Kind::KeyBack:
+      host_.pressBack();
+      return;
+    case Kind::Bridge:
+      bridge(command);
+      return;
+    case Kind::ExpectScene:
+      expectScene(command);
+      return;
+    case Kind::ExpectPlayed:
+    case Kind::ExpectNotPlayed:
+      expectPlayed(command, command.kind == Kind::ExpectPlayed);
+      return;
+    case Kind::ExpectSent:
+      expectSent(command);
+      return;
+    case Kind::ExpectSetting:
+      expectSetting(command);
+      return;
+    case Kind::ExpectVisible:
+    case Kind::ExpectHidden:
+      expectShown(command, command.kind == Kind::ExpectVisible);
+      return;
+    case Kind::ExpectOpened:
+      expectOpened(command);
+      return;
+    case Kind::Shot:
+      shot(command);
+      return;
+    case Kind::Restart:
+      if (!host_.restart()) fail(command.line, "the application did not start again");
+      return;
+  }
+}
+
+// Expectations ------------------------------------------------------------------------------
+
+void PlayScriptRunner::expectScene(const PlayCommand& command) {
+  engine::Director& director = engine::Director::instance();
+  for (int left = HeadlessHost::framesFor(kSceneSettleSeconds);
+       left > 0 && director.isInTransition() && !director.isEnded(); --left) {
+    host_.advanceFrames(1);
+  }
+  if (director.isInTransition()) {
+    fail(command.line, "a scene transition is still running");
+    return;
+  }
+  const std::string running = mainLayerClassName(director.getRunningScene());
+  if (running != command.text) {
+    fail(command.line, "expected scene " + command.text + ", running " +
+                           (running.empty() ? std::string("none") : running));
+  }
+}
+
+// Both look at the sounds started since the previous `expect played`; only that one moves on.
+void PlayScriptRunner::expectPlayed(const PlayCommand& command, bool wanted) {
+  const std::vector<std::string> started = host_.startedSounds();
+  const auto since = started.begin() + static_cast<long>(std::min(playedSeen_, started.size()));
+  const bool played = std::find(since, started.end(), command.text) != started.end();
+  if (wanted) playedSeen_ = started.size();
+  if (played != wanted) {
+    fail(command.line, command.text + (wanted ? " was not played" : " was played"));
+  }
+}
+
+void PlayScriptRunner::expectSent(const PlayCommand& command) {
+  if (!host_.hasBridge()) {
+    fail(command.line, "bridge not available");
+    return;
+  }
+  const std::vector<std::string> sent = host_.sentBridgeMessages();
+  bool found = false;
+  for (std::size_t i = std::min(sentSeen_, sent.size()); i < sent.size() && !found; ++i) {
+    found = methodOf(sent[i]) == command.text;
+  }
+  sentSeen_ = sent.size();
+  if (!found) fail(command.line, "no message " + command.text + " was sent");
+}
+
+void PlayScriptRunner::expectSetting(const PlayCommand& command) {
+  for (const auto& entry : engine::SettingsStore::shared().entries()) {
+    if (entry.key != command.text) continue;
+    if (!settingMatches(entry.value, command.value)) {
+      fail(command.line, "expected " + entry.key + " " + command.value + ", stored " +
+                             engine::formatSettingsEntry(entry));
+    }
+    return;
+  }
+  fail(command.line, "setting " + command.text + " is not set");
+}
+
+void PlayScriptRunner::expectShown(const PlayCommand& command, bool wanted) {
+  const std::string& path = command.targets.front().path;
+  const engine::Node* node = host_.findNode(path);
+  if (!node) {
+    fail(command.line, "no node " + path);
+  } else if (isShownOnScreen(node) != wanted) {
+    fail(command.line, path + (wanted ? " is hidden" : " is visible"));
+  }
+}
+
+void PlayScriptRunner::expectOpened(const PlayCommand& command) {
+  const std::vector<std::string> opened = host_.openedUrls();
+  const auto since = opened.begin() + static_cast<long>(std::min(openedSeen_, opened.size()));
+  const bool found = std::find(since, opened.end(), command.text) != opened.end();
+  openedSeen_ = opened.size();
+  if (!found) fail(command.line, command.text + " was not opened");
+}
+
+// Actions with outside effects -------------------------------------------------------------
+
+void PlayScriptRunner::bridge(const PlayCommand& command) {
+  if (!host_.hasBridge()) {
+    fail(command.line, "bridge not available");
+    return;
+  }
+  host_.deliverBridgeMessage(command.text);
+  host_.advanceFrames(1);
+}
+
+void PlayScriptRunner::shot(const PlayCommand& command) {
+  std::error_code ec;
+  std::filesystem::create_directories(shotsDir_, ec);
+  const std::string path = (std::filesystem::path(shotsDir_) / command.text).string();
+  if (ec || !host_.saveFrame(path)) fail(command.line, "could not write " + path);
+}

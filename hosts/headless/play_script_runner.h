@@ -1,0 +1,55 @@
+// PlayScriptRunner: plays a parsed play script on a started headless host and judges its
+// expectations. Every failure (a failed expectation, a target that is not there, a strict-mode
+// miss) prints "FAIL line N: ..." and the run goes on, so one run shows every fault; the run
+// ends by printing PASS or FAIL. Frame counts of each command: docs/play-scripts.md.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_script.h"
+
+class PlayScriptRunner {
+ public:
+  // Screenshots are written into shotsDir (created when needed).
+  PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out);
+
+  // True when the script parsed and every command passed. Parse errors fail before anything runs.
+  bool run(const PlayScript& script);
+
+  // Longest a scene expectation waits for a transition to end, in virtual seconds.
+  static constexpr double kSceneSettleSeconds = 5;
+  // Moves onto the second target of a rub, and the size of its small moves, in design points.
+  static constexpr int kRubApproachSteps = 10;
+  static constexpr float kRubStroke = 6;
+
+ private:
+  void execute(const PlayCommand& command);
+  void fail(int line, const std::string& message);
+  // Reports strict-mode misses recorded since the last check, against the given line.
+  void reportMisses(int line);
+  std::optional<engine::Vec2> resolve(const PlayCommand& command, std::size_t index);
+  bool fingerMustBe(const PlayCommand& command, bool down);
+  void moveFinger(engine::Vec2 to, int steps);
+
+  void expectScene(const PlayCommand& command);
+  void expectPlayed(const PlayCommand& command, bool wanted);
+  void expectSent(const PlayCommand& command);
+  void expectSetting(const PlayCommand& command);
+  void expectShown(const PlayCommand& command, bool wanted);
+  void expectOpened(const PlayCommand& command);
+  void shot(const PlayCommand& command);
+  void bridge(const PlayCommand& command);
+
+  HeadlessHost& host_;
+  std::string shotsDir_;
+  std::ostream& out_;
+  bool passed_ = true;
+  std::size_t missesSeen_ = 0;
+  std::size_t playedSeen_ = 0;
+  std::size_t sentSeen_ = 0;
+  std::size_t openedSeen_ = 0;
+};

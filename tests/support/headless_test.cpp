@@ -1,0 +1,77 @@
+#include "support/headless_test.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/release_pool.h"
+#include "engine/core/strict_mode.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "hosts/desktop/default_application.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+void resetEngine() {
+  Director::instance().reset();
+  EventDispatcher& input = EventDispatcher::instance();
+  input.removeAllEventListeners();
+  input.dispatchQueued(true);  // forgets queued input and a touch in progress
+  MainThreadQueue::instance().drain();
+  ReleasePool::instance().drain();
+}
+
+}  // namespace
+
+void HeadlessTest::SetUp() {
+  const char* base = std::getenv("MB_TEST_TMP");
+  std::string pattern = (base ? fs::path(base) : fs::temp_directory_path()) / "headless-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary directory";
+  dataDir_ = pattern;
+  SettingsStore::shared().open(dataDir_ + "/settings.sqlite");
+  resetEngine();
+  StrictMode::clearMisses();
+  StrictMode::setEnabled(true);
+}
+
+void HeadlessTest::TearDown() {
+  host_.reset();
+  resetEngine();
+  expectNoAssetMisses();
+  StrictMode::clearMisses();
+  SettingsStore::shared().close();
+  std::error_code ec;
+  fs::remove_all(dataDir_, ec);
+}
+
+HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory) {
+  host_ = std::make_unique<HeadlessHost>(HeadlessHost::Config{
+      assetsDir(), dataDir_, factory ? std::move(factory) : createDefaultApplication});
+  EXPECT_TRUE(host_->start()) << "the application did not start";
+  return *host_;
+}
+
+HeadlessHost& HeadlessTest::host() const {
+  assert(host_ && "startHost first");
+  return *host_;
+}
+
+std::string HeadlessTest::assetsDir() {
+  const char* assets = std::getenv("MB_ASSETS");
+  return assets && *assets ? assets : "build/assets";
+}
+
+void HeadlessTest::expectNoAssetMisses() {
+  const auto& misses = StrictMode::misses();
+  if (missesSeen_ > misses.size()) missesSeen_ = 0;  // the test cleared them itself
+  for (; missesSeen_ < misses.size(); ++missesSeen_) {
+    ADD_FAILURE() << "strict mode: missing " << missKindName(misses[missesSeen_].kind) << ": "
+                  << misses[missesSeen_].name;
+  }
+}
