@@ -1,0 +1,48 @@
+// HeadlessRenderer: draws frames with SDL's software renderer into an off-screen picture. It
+// needs no display and no video driver (the video subsystem is never initialised), so it runs
+// in tests, scripts and on servers. Frames are drawn on demand (see Director::requestFrame).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/renderer.h"
+#include "engine/scene/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class SdlDrawListPainter;
+
+class HeadlessRenderer : public Renderer {
+ public:
+  // A renderer with an off-screen picture of width x height pixels; null (logged) when SDL
+  // cannot make one.
+  static std::unique_ptr<HeadlessRenderer> create(int width, int height);
+  ~HeadlessRenderer() override;
+  HeadlessRenderer(const HeadlessRenderer&) = delete;
+  HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;
+
+  void render(const DrawList& list, uint8_t fadeOpacity) override;
+  bool rendersEveryFrame() const override { return false; }
+  bool saveFrame(const std::string& path) override;
+  int width() const override;
+  int height() const override;
+
+  // The colour of a pixel of the last frame (origin top left, as in the saved picture).
+  Color4B pixelAt(int x, int y) const;
+  // How many frames have been drawn.
+  int framesDrawn() const { return framesDrawn_; }
+
+ private:
+  HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer);
+
+  SDL_Surface* picture_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<SdlDrawListPainter> painter_;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace engine

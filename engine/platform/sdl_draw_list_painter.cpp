@@ -1,0 +1,92 @@
+#include "engine/platform/sdl_draw_list_painter.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/draw_list.h"
+#include "engine/scene/texture.h"
+
+namespace engine {
+
+namespace {
+
+// What Texture::backend() holds once a painter has uploaded the texture.
+struct UploadedTexture {
+  std::weak_ptr<void> owner;
+  SDL_Texture* texture = nullptr;
+
+  UploadedTexture(std::weak_ptr<void> painter, SDL_Texture* uploaded)
+      : owner(std::move(painter)), texture(uploaded) {}
+  ~UploadedTexture() {
+    // A destroyed SDL renderer has already destroyed its textures.
+    if (!owner.expired()) SDL_DestroyTexture(texture);
+  }
+  UploadedTexture(const UploadedTexture&) = delete;
+  UploadedTexture& operator=(const UploadedTexture&) = delete;
+};
+
+SDL_Color toSdl(Color4B c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+}  // namespace
+
+SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer)
+    : renderer_(renderer), token_(std::make_shared<char>()) {
+  assert(renderer && "painter without a renderer");
+}
+
+SdlDrawListPainter::~SdlDrawListPainter() = default;
+
+SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
+  std::shared_ptr<void>& backend = texture.backend();
+  if (backend) {
+    auto upload = std::static_pointer_cast<UploadedTexture>(backend);
+    if (upload->owner.lock() == token_) return upload->texture;
+  }
+  SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+  if (!made) {
+    log("RENDER: cannot upload %s: %s", texture.path().c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  backend = std::make_shared<UploadedTexture>(token_, made);
+  return made;
+}
+
+void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int outputWidth,
+                               int outputHeight, uint8_t fadeOpacity) {
+  assert(designSize.width > 0 && designSize.height > 0 && "empty design size");
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  const float sx = static_cast<float>(outputWidth) / designSize.width;
+  const float sy = static_cast<float>(outputHeight) / designSize.height;
+  vertices_.clear();
+  vertices_.reserve(list.vertices().size());
+  for (const DrawVertex& v : list.vertices()) {
+    vertices_.push_back({{v.position.x * sx, (designSize.height - v.position.y) * sy},
+                         toSdl(v.color),
+                         {v.uv.x, v.uv.y}});
+  }
+  const int vertexCount = static_cast<int>(vertices_.size());
+  for (const DrawCommand& command : list.commands()) {
+    if (command.indexCount == 0) continue;
+    SDL_Texture* texture = nullptr;
+    if (command.texture) {
+      texture = uploaded(*command.texture);
+      if (!texture) continue;
+    }
+    const int* indices = list.indices().data() + command.firstIndex;
+    if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount, indices,
+                           static_cast<int>(command.indexCount)) != 0) {
+      log("RENDER: cannot draw geometry: %s", SDL_GetError());
+    }
+  }
+
+  if (fadeOpacity > 0) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, fadeOpacity);
+    SDL_RenderFillRect(renderer_, nullptr);
+  }
+}
+
+}  // namespace engine
