@@ -12,6 +12,9 @@ namespace {
 
 constexpr uint32_t kDefaultSeed = 0x9E3779B9u;
 const char* const kUpdateKey = "particle_system.update";
+// Frame intervals such as 1/30 s are not exact in binary; without slack a rate of 10 per second
+// would owe 0.99999 particles after three frames, and a life of 0.5 s would last 16 frames.
+constexpr float kTimeSlack = 1e-4f;
 
 // What a system without a usable definition runs: it never emits.
 ParticleDefinition silentDefinition() {
@@ -80,7 +83,7 @@ void ParticleSystem::update(float dt) {
   advanceParticles(dt);
   if (!active_) return;
   emitCarry_ += definition_.effectiveEmissionRate() * dt;
-  for (; emitCarry_ >= 1; emitCarry_ -= 1) {
+  for (; emitCarry_ >= 1 - kTimeSlack; emitCarry_ -= 1) {
     if (particles_.size() < static_cast<std::size_t>(definition_.maxParticles)) emitOne();
   }
   elapsed_ += dt;
@@ -92,7 +95,7 @@ void ParticleSystem::advanceParticles(float dt) {
   for (std::size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.timeLeft -= dt;
-    if (p.timeLeft <= 0) {
+    if (p.timeLeft <= kTimeSlack) {
       p = particles_.back();  // order does not matter: particles blend alike
       particles_.pop_back();
       continue;
