@@ -36,6 +36,7 @@ std::string freshDataDir() {
 
 void printLogTail(const HeadlessHost& host) {
   const auto& lines = host.logLines();
+  if (lines.empty()) return;
   const std::size_t first = lines.size() > kLogTail ? lines.size() - kLogTail : 0;
   std::fprintf(stderr, "last log lines:\n");
   for (std::size_t i = first; i < lines.size(); ++i)

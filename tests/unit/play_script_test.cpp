@@ -1,0 +1,390 @@
+// Play scripts: the parser's grammar and errors, every command played on a probe screen with
+// its frame counts, passing and failing expectations, strict-mode misses, restarts, and the exit
+// status of a whole headless run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/strict_mode.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+#include "hosts/desktop/default_application.h"
+#include "hosts/headless/headless_run.h"
+#include "hosts/headless/play_script.h"
+#include "hosts/headless/play_script_runner.h"
+#include "support/headless_test.h"
+#include "support/scene_application.h"
+
+using namespace engine;
+
+namespace probe {
+
+// What the probe screen heard, summarised: "down x,y @frame", "move" counts, "up x,y @frame".
+std::vector<std::string> heard;
+
+class FirstLayer : public Layer {};
+class SecondLayer : public Layer {};
+
+Scene* sceneWith(Layer* layer) {
+  Scene* scene = Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+std::string at(Vec2 p) {
+  std::ostringstream text;
+  text << p.x << "," << p.y << " @" << Director::instance().getTotalFrames() + 1;
+  return text.str();
+}
+
+// The probe: a button (200,200; 96 x 96) with a label child that counts taps in "taps", a hidden
+// sprite, a "broken" button whose tap asks for a missing picture, and the back key fading to the
+// second screen over one second.
+Scene* firstScene() {
+  auto* layer = makeAutoreleased<FirstLayer>();
+  layer->init();
+  Sprite* button = Sprite::create("home.png");
+  button->setName("button");
+  button->setPosition(200, 200);
+  Node* label = Node::create();
+  label->setName("label");
+  button->addChild(label);
+  layer->addChild(button);
+  Sprite* hidden = Sprite::create("next.png");
+  hidden->setName("hidden");
+  hidden->setVisible(false);
+  layer->addChild(hidden);
+  Sprite* broken = Sprite::create("next.png");
+  broken->setName("broken");
+  broken->setPosition(700, 200);
+  layer->addChild(broken);
+
+  auto* touches = EventListenerTouchOneByOne::create();
+  touches->onTouchBegan = [](Touch* t, Event*) {
+    heard.push_back("down " + at(t->getLocation()));
+    return true;
+  };
+  touches->onTouchMoved = [](Touch*, Event*) {
+    if (heard.empty() || !heard.back().starts_with("move")) heard.push_back("move 0");
+    heard.back() = "move " + std::to_string(std::stoi(heard.back().substr(5)) + 1);
+  };
+  touches->onTouchEnded = [layer, button, broken](Touch* t, Event*) {
+    heard.push_back("up " + at(t->getLocation()));
+    const Vec2 local = layer->convertToNodeSpace(t->getLocation());
+    if (button->getBoundingBox().containsPoint(local)) {
+      SettingsStore::shared().setInt("taps", SettingsStore::shared().getInt("taps") + 1);
+    }
+    if (broken->getBoundingBox().containsPoint(local)) broken->setTexture("no-such-picture.png");
+  };
+  EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touches, layer);
+  auto* keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [](KeyCode, Event*) {
+    auto* second = makeAutoreleased<SecondLayer>();
+    second->init();
+    Director::instance().replaceScene(sceneWith(second), 1.0);
+  };
+  EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keys, layer);
+  return sceneWith(layer);
+}
+
+}  // namespace probe
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Parser ------------------------------------------------------------------------------------
+
+TEST(PlayScriptParser, ReadsEveryCommand) {
+  const PlayScript script = parsePlayScript(
+      "# a comment\n"
+      "\n"
+      "  wait 1.5  \n"
+      "tap 10 20\n"
+      "down @a/b\n"
+      "move 5 6\n"
+      "move @c 4\n"
+      "up\n"
+      "drag @a 1 2\n"
+      "drag 1 2 @a 3\n"
+      "rub @tool @face 20\n"
+      "hold @a 2\n"
+      "key back\n"
+      "bridge {\"calling_method_name\": \"x y\"}\n"
+      "expect scene MainMenu\n"
+      "expect played sounds/a.mp3\n"
+      "expect not-played sounds/b.mp3\n"
+      "expect sent hideAd\n"
+      "expect setting name some text  here\n"
+      "expect visible @a\n"
+      "expect hidden @a/b\n"
+      "expect opened market://details?id=x\n"
+      "shot first.png\n"
+      "restart\n");
+  ASSERT_TRUE(script.errors.empty()) << script.errors.front().message;
+  using K = PlayCommandKind;
+  const std::vector<K> kinds = {
+      K::Wait,       K::Tap,           K::Down,          K::Move,         K::Move,
+      K::Up,         K::Drag,          K::Drag,          K::Rub,          K::Hold,
+      K::KeyBack,    K::Bridge,        K::ExpectScene,   K::ExpectPlayed, K::ExpectNotPlayed,
+      K::ExpectSent, K::ExpectSetting, K::ExpectVisible, K::ExpectHidden, K::ExpectOpened,
+      K::Shot,       K::Restart};
+  ASSERT_EQ(script.commands.size(), kinds.size());
+  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script.commands[i].kind, kinds[i]) << i;
+
+  const auto& c = script.commands;
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[0].seconds, 1.5);
+  EXPECT_EQ(c[1].targets.front().point, Vec2(10, 20));
+  EXPECT_EQ(c[2].targets.front().path, "@a/b");
+  EXPECT_EQ(c[3].count, 1) << "a move is one step unless told";
+  EXPECT_EQ(c[4].count, 4);
+  EXPECT_EQ(c[6].count, 10) << "a drag is ten steps unless told";
+  EXPECT_EQ(c[7].targets.at(1).path, "@a");
+  EXPECT_EQ(c[7].count, 3);
+  EXPECT_EQ(c[8].count, 20);
+  EXPECT_EQ(c[9].seconds, 2);
+  EXPECT_EQ(c[11].text, "{\"calling_method_name\": \"x y\"}");
+  EXPECT_EQ(c[16].text, "name");
+  EXPECT_EQ(c[16].value, "some text  here");
+  EXPECT_EQ(c[19].text, "market://details?id=x");
+  EXPECT_EQ(c[20].text, "first.png");
+}
+
+TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"dance", "unknown command \"dance\""},
+      {"wait", "expected seconds from 0 to 3600"},
+      {"wait -1", "expected seconds from 0 to 3600"},
+      {"wait 4000", "expected seconds from 0 to 3600"},
+      {"wait 1s", "expected seconds from 0 to 3600"},
+      {"wait nan", "expected seconds from 0 to 3600"},
+      {"tap 10", "expected a target (X Y or @name/child)"},
+      {"tap x y", "expected a target (X Y or @name/child)"},
+      {"tap @", "bad node path \"@\""},
+      {"tap @a//b", "bad node path \"@a//b\""},
+      {"tap @a/", "bad node path \"@a/\""},
+      {"tap 1 2 3", "unexpected \"3\""},
+      {"move @a 0", "expected a count from 1 to 10000"},
+      {"rub @a @b", "expected a count from 1 to 10000"},
+      {"up now", "unexpected \"now\""},
+      {"key home", "expected \"back\""},
+      {"bridge", "expected a message text"},
+      {"expect", "expect what?"},
+      {"expect weather sunny", "unknown expectation \"weather\""},
+      {"expect visible 10 20", "expected a node path (@name/child)"},
+      {"expect setting key", "expected a value"},
+      {"shot ../escape.png", "a shot is a plain file name ending in .png"},
+      {"shot /tmp/x.png", "a shot is a plain file name ending in .png"},
+      {"shot picture.jpg", "a shot is a plain file name ending in .png"},
+  };
+  for (const auto& c : cases) {
+    const PlayScript script = parsePlayScript(std::string("wait 1\n") + c.line + "\n");
+    ASSERT_EQ(script.errors.size(), 1u) << c.line;
+    EXPECT_EQ(script.errors[0].line, 2) << c.line;
+    EXPECT_EQ(script.errors[0].message, c.message) << c.line;
+  }
+}
+
+// Runner ------------------------------------------------------------------------------------
+
+class PlayScriptTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    probe::heard.clear();
+    startHost(SceneApplication::factory(probe::firstScene));
+  }
+
+  // Runs the script; returns the printed output.
+  std::string play(const std::string& text) {
+    std::ostringstream out;
+    passed_ = PlayScriptRunner(host(), dataDir() + "/shots", out).run(parsePlayScript(text));
+    return out.str();
+  }
+
+  bool passed_ = false;
+};
+
+TEST_F(PlayScriptTest, InputCommandsTakeTheirDocumentedFrames) {
+  const struct {
+    const char* script;
+    std::vector<std::string> heard;
+    uint64_t frames;
+  } cases[] = {
+      {"tap 10 20", {"down 10,20 @1", "up 10,20 @2"}, 2},
+      {"tap @button", {"down 200,200 @1", "up 200,200 @2"}, 2},
+      {"tap @button/label", {"down 152,152 @1", "up 152,152 @2"}, 2},
+      {"down 0 0\nmove 10 0 5\nup", {"down 0,0 @1", "move 5", "up 10,0 @7"}, 7},
+      {"drag 0 0 100 0", {"down 0,0 @1", "move 10", "up 100,0 @12"}, 12},
+      {"drag 0 0 @button 3", {"down 0,0 @1", "move 3", "up 200,200 @5"}, 5},
+      {"rub 0 0 @button 7", {"down 0,0 @1", "move 17", "up 206,200 @19"}, 19},
+      {"hold 5 5 1", {"down 5,5 @1", "up 5,5 @32"}, 32},
+      {"wait 0.5\ntap 1 1", {"down 1,1 @16", "up 1,1 @17"}, 17},
+      {"key back", {}, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(host().restart());
+    probe::heard.clear();
+    EXPECT_EQ(play(c.script), "PASS\n") << c.script;
+    EXPECT_EQ(probe::heard, c.heard) << c.script;
+    EXPECT_EQ(Director::instance().getTotalFrames(), c.frames) << c.script;
+  }
+}
+
+TEST_F(PlayScriptTest, AFailingRunPrintsEachFailureWithItsLineAndGoesOn) {
+  const std::string out = play(
+      "tap @button\n"
+      "expect setting taps 2\n"
+      "expect setting nothing 1\n"
+      "expect scene SecondLayer\n"
+      "tap @missing\n"
+      "up\n"
+      "down 1 1\n"
+      "down 1 1\n"
+      "expect visible @hidden\n"
+      "expect hidden @button/label\n"
+      "expect visible @nowhere\n"
+      "bridge {}\n"
+      "expect sent hideAd\n"
+      "expect played sounds/bg.mp3\n"
+      "expect opened https://example.org/\n"
+      "expect setting taps 1\n");
+  EXPECT_FALSE(passed_);
+  EXPECT_EQ(out,
+            "FAIL line 2: expected taps 2, stored taps int 1\n"
+            "FAIL line 3: setting nothing is not set\n"
+            "FAIL line 4: expected scene SecondLayer, running FirstLayer\n"
+            "FAIL line 5: no node @missing\n"
+            "FAIL line 6: the finger is not down\n"
+            "FAIL line 8: the finger is already down\n"
+            "FAIL line 9: @hidden is hidden\n"
+            "FAIL line 10: @button/label is visible\n"
+            "FAIL line 11: no node @nowhere\n"
+            "FAIL line 12: bridge not available\n"
+            "FAIL line 13: bridge not available\n"
+            "FAIL line 14: sounds/bg.mp3 was not played\n"
+            "FAIL line 15: https://example.org/ was not opened\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, PassingExpectations) {
+  EXPECT_EQ(play("expect scene FirstLayer\n"
+                 "expect visible @button/label\n"
+                 "expect hidden @hidden\n"
+                 "tap @button\n"
+                 "tap @button\n"
+                 "expect setting taps 2\n"
+                 "expect not-played sounds/bg.mp3\n"),
+            "PASS\n");
+  EXPECT_TRUE(passed_);
+}
+
+TEST_F(PlayScriptTest, SettingValuesAreComparedByTheirType) {
+  SettingsStore& settings = SettingsStore::shared();
+  settings.setBool("b", true);
+  settings.setInt("i", -3);
+  settings.setFloat("f", 0.25f);
+  settings.setString("s", "two words");
+  EXPECT_EQ(play("expect setting b true\nexpect setting i -3\nexpect setting f 0.25\n"
+                 "expect setting s two words\n"),
+            "PASS\n");
+  EXPECT_EQ(play("expect setting b 1\nexpect setting i -3.0\nexpect setting f x\n"
+                 "expect setting s two\n"),
+            "FAIL line 1: expected b 1, stored b bool true\n"
+            "FAIL line 2: expected i -3.0, stored i int -3\n"
+            "FAIL line 3: expected f x, stored f float 0.25\n"
+            "FAIL line 4: expected s two, stored s string two words\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, SceneExpectationWaitsForTheTransitionToEnd) {
+  EXPECT_EQ(play("key back\nexpect scene SecondLayer\n"), "PASS\n");
+  EXPECT_FALSE(Director::instance().isInTransition());
+  // The one-second fade starts in the key's frame and ends in the 30th.
+  EXPECT_EQ(Director::instance().getTotalFrames(), 30u);
+}
+
+TEST_F(PlayScriptTest, StrictModeMissesFailTheLineThatCausedThem) {
+  EXPECT_EQ(play("wait 1\ntap @broken\nwait 1\n"),
+            "FAIL line 2: missing picture: no-such-picture.png\nFAIL\n");
+  StrictMode::clearMisses();
+}
+
+TEST_F(PlayScriptTest, ParseErrorsFailBeforeAnythingRuns) {
+  EXPECT_EQ(play("tap @button\ntap\nwiat 1\n"),
+            "FAIL line 2: expected a target (X Y or @name/child)\n"
+            "FAIL line 3: unknown command \"wiat\"\n"
+            "FAIL\n");
+  EXPECT_EQ(Director::instance().getTotalFrames(), 0u);
+}
+
+TEST_F(PlayScriptTest, RestartRelaunchesOnTheSameDataDirectory) {
+  EXPECT_EQ(play("tap @button\nrestart\nexpect setting taps 1\nexpect scene FirstLayer\n"
+                 "tap @button\nexpect setting taps 2\n"),
+            "PASS\n");
+  EXPECT_EQ(Director::instance().getTotalFrames(), 2u) << "the relaunched game counts afresh";
+}
+
+TEST_F(PlayScriptTest, ShotWithoutARendererFails) {
+  const std::string out = play("shot first.png\n");
+  EXPECT_EQ(out, "FAIL line 1: could not write " + dataDir() + "/shots/first.png\nFAIL\n");
+}
+
+// Whole runs -------------------------------------------------------------------------------
+
+class HeadlessRunTest : public HeadlessTest {
+ protected:
+  int run(std::optional<std::string> script, std::string& out) {
+    HeadlessRunOptions options{std::move(script),       defaultPlayScript(), dataDir() + "/shots",
+                               dataDir() + "/run",      assetsDir(),         1,
+                               createDefaultApplication};
+    ::testing::internal::CaptureStdout();
+    const int status = runHeadless(options);
+    out = ::testing::internal::GetCapturedStdout();
+    return status;
+  }
+  std::string scriptFile(const std::string& text) {
+    const std::string path = dataDir() + "/test.play";
+    std::ofstream(path) << text;
+    return path;
+  }
+};
+
+TEST_F(HeadlessRunTest, ExitStatusTellsPassFromFail) {
+  std::string out;
+  EXPECT_EQ(run(scriptFile("expect scene DemoGardenLayer\n"), out), 0);
+  EXPECT_EQ(out, "PASS\n");
+  EXPECT_EQ(run(scriptFile("expect scene Elsewhere\n"), out), 1);
+  EXPECT_EQ(out, "FAIL line 1: expected scene Elsewhere, running DemoGardenLayer\nFAIL\n");
+  EXPECT_EQ(run(dataDir() + "/no-such.play", out), 1);
+  EXPECT_EQ(out, "FAIL at start: cannot read " + dataDir() + "/no-such.play\nFAIL\n");
+}
+
+TEST_F(HeadlessRunTest, TheBuiltInDemonstrationPassesInAboutAMinute) {
+  std::string out;
+  EXPECT_EQ(run(std::nullopt, out), 0);
+  EXPECT_EQ(out, "PASS\n");
+  double waited = 0;
+  for (const PlayCommand& command : parsePlayScript(defaultPlayScript()).commands) {
+    if (command.kind == PlayCommandKind::Wait) waited += command.seconds;
+  }
+  EXPECT_GE(waited, 55.0);
+}
+
+TEST_F(HeadlessRunTest, TheDemoPlayScriptPasses) {
+  const char* source = std::getenv("MB_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::string out;
+  EXPECT_EQ(run(std::string(source) + "/tests/play/demo.play", out), 0) << out;
+}
+
+}  // namespace
