@@ -1,0 +1,74 @@
+// SimulatedPhone: the phone side of the native bridge for the desktop and headless hosts. It
+// speaks the same JSON as the Android side and answers on the engine's virtual clock:
+//   "loadAdMobBanner"        after the banner delay the banner is loaded and shown, and its
+//                            height is reported to "returnFromBanner" ({"bundleid": "<px>"})
+//   "showAd" / "hideAd"      shows / hides the loaded banner, a strip at the top of the window
+//   "loadAdMobInterstitial"  shows a full-screen interstitial with a close box; closing it (the
+//                            box, closeInterstitial, or the auto-close time) answers
+//                            "onCloseReturn"
+// Other messages are only recorded. A timed answer arrives at the start of the first frame whose
+// virtual time (Director::getElapsedTime) has reached the send time plus the delay, so headless
+// runs are deterministic. Answers still pending when the phone is destroyed are dropped.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "promo/bridge_transport.h"
+#include "promo/recording_transport.h"
+
+struct SimulatedPhoneSettings {
+  // Seconds from "loadAdMobBanner" to the banner-height report.
+  double bannerReplySeconds = 1.0;
+  // Banner height in device (window) pixels.
+  int bannerHeightPixels = 64;
+  // Seconds until a shown interstitial closes by itself; none: only the close box closes it.
+  std::optional<double> interstitialCloseSeconds;
+};
+
+class SimulatedPhone : public BridgeTransport {
+ public:
+  explicit SimulatedPhone(SimulatedPhoneSettings settings = {});
+
+  // A message from the game.
+  void send(const std::string& jsonText) override;
+
+  // Every message the game sent, in order, with its virtual time.
+  const RecordingTransport& received() const { return received_; }
+  void clearReceived() { received_.clear(); }
+
+  const SimulatedPhoneSettings& settings() const { return settings_; }
+  bool isBannerShown() const { return bannerLoaded_ && bannerShown_; }
+  bool isInterstitialShown() const { return interstitialShown_; }
+  // The player closes the interstitial: it goes away and "onCloseReturn" is sent to the game.
+  void closeInterstitial();
+
+  // Desktop: draws the banner and the interstitial over the frame just rendered, in window
+  // pixels (the renderer's scale and viewport are restored afterwards).
+  void draw(SDL_Renderer* renderer) const;
+  // Desktop: a mouse click in window pixels. True when it landed on the phone's overlay, which
+  // then keeps it from the game; a click on the interstitial's close box closes it.
+  bool handleClick(int x, int y, int windowWidth, int windowHeight);
+
+  // The interstitial's close box for a window of the given size.
+  static SDL_Rect closeBox(int windowWidth, int windowHeight);
+
+ private:
+  // Runs the action once the virtual clock has advanced by the given seconds (never after the
+  // phone is gone).
+  void after(double seconds, std::function<void()> action);
+  void reportBanner();
+  void showInterstitial();
+
+  SimulatedPhoneSettings settings_;
+  RecordingTransport received_;
+  bool bannerLoaded_ = false;
+  bool bannerShown_ = false;
+  bool interstitialShown_ = false;
+  unsigned interstitialShowing_ = 0;  // counts showings, so an old auto-close skips a new one
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+};

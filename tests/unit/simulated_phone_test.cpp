@@ -1,0 +1,197 @@
+// The simulated phone side: its answers on the virtual clock, banner and interstitial state, the
+// close box and what it draws.
+#include "hosts/desktop/simulated_phone.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "promo/ndk_helper.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class CloseListener : public engine::Node {
+ public:
+  static CloseListener* create() { return engine::makeAutoreleased<CloseListener>(); }
+  void onCloseReturn(engine::Node*, void*) { ++closes; }
+  int closes = 0;
+};
+
+class SimulatedPhoneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Director::instance().reset();
+    engine::Director::instance().setView(std::make_unique<engine::View>("test"));
+    scene_ = engine::Scene::create();
+    engine::Director::instance().runWithScene(scene_);
+    engine::SettingsStore::shared().clear();
+    NDKHelper::selectorList().clear();
+    listener_ = CloseListener::create();
+    scene_->addChild(listener_);
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", &CloseListener::onCloseReturn,
+                           listener_);
+    NDKHelper::AddSelector("AdSelectors", "onCloseReturn", &CloseListener::onCloseReturn,
+                           listener_);
+  }
+
+  void TearDown() override {
+    BridgeTransport::install(nullptr);
+    NDKHelper::selectorList().clear();
+    scene_.reset();
+    engine::Director::instance().reset();
+  }
+
+  SimulatedPhone& makePhone(SimulatedPhoneSettings settings) {
+    phone_ = std::make_unique<SimulatedPhone>(settings);
+    BridgeTransport::install(phone_.get());
+    return *phone_;
+  }
+
+  void runFrames(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Director::instance().mainLoop();
+  }
+
+  static engine::Dictionary* bundle() {
+    engine::Dictionary* params = engine::Dictionary::create();
+    params->set("bundleid", engine::String::create("loadADMob"));
+    return params;
+  }
+
+  engine::Ref<engine::Scene> scene_;
+  CloseListener* listener_ = nullptr;
+  std::unique_ptr<SimulatedPhone> phone_;
+};
+
+TEST_F(SimulatedPhoneTest, BannerHeightIsReportedWhenTheDelayHasPassed) {
+  SimulatedPhone& phone = makePhone({.bannerReplySeconds = 1.0, .bannerHeightPixels = 80});
+  runFrames(3);  // sent at 0.1 s of virtual time
+  SendMessageWithParams("loadAdMobBanner", bundle());
+
+  runFrames(30);  // the report is due in the frame that starts at 1.1 s
+  EXPECT_FALSE(engine::SettingsStore::shared().getBool("scaleY", false));
+  runFrames(1);
+  EXPECT_EQ(engine::SettingsStore::shared().getInt("adData", 0), 80);
+  EXPECT_TRUE(engine::SettingsStore::shared().getBool("scaleY", false));
+  EXPECT_FALSE(phone.isBannerShown()) << "the report makes the game hide the banner";
+
+  SendMessageWithParams("showAd", nullptr);
+  EXPECT_TRUE(phone.isBannerShown());
+  EXPECT_THAT(phone.received().names(), ElementsAre("loadAdMobBanner", "hideAd", "showAd"));
+  runFrames(2);
+  EXPECT_EQ(listener_->closes, 0) << "the report runs no callback";
+}
+
+TEST_F(SimulatedPhoneTest, ShowAdBeforeAnyBannerLoadedShowsNothing) {
+  SimulatedPhone& phone = makePhone({});
+  SendMessageWithParams("showAd", nullptr);
+  EXPECT_FALSE(phone.isBannerShown());
+  EXPECT_FALSE(phone.handleClick(10, 10, 960, 640));
+}
+
+TEST_F(SimulatedPhoneTest, InterstitialClosesByItselfAfterTheSetTime) {
+  SimulatedPhone& phone = makePhone({.interstitialCloseSeconds = 2.0});
+  SendMessageWithParams("loadAdMobInterstitial", bundle());
+  EXPECT_TRUE(phone.isInterstitialShown());
+  SendMessageWithParams("loadAdMobInterstitial", bundle());  // already shown: no second timer
+
+  runFrames(60);
+  EXPECT_TRUE(phone.isInterstitialShown());
+  runFrames(1);
+  EXPECT_FALSE(phone.isInterstitialShown());
+  runFrames(1);  // the callback runs as a one-shot action
+  EXPECT_EQ(listener_->closes, 1);
+  runFrames(120);
+  EXPECT_EQ(listener_->closes, 1);
+}
+
+TEST_F(SimulatedPhoneTest, InterstitialWithoutCloseTimeWaitsForTheCloseBox) {
+  SimulatedPhone& phone = makePhone({});
+  SendMessageWithParams("loadAdMobInterstitial", bundle());
+  runFrames(3000);
+  EXPECT_TRUE(phone.isInterstitialShown());
+
+  const SDL_Rect box = SimulatedPhone::closeBox(960, 640);
+  EXPECT_TRUE(phone.handleClick(480, 320, 960, 640)) << "the interstitial covers the game";
+  EXPECT_TRUE(phone.isInterstitialShown());
+  EXPECT_TRUE(phone.handleClick(box.x + box.w / 2, box.y + box.h / 2, 960, 640));
+  EXPECT_FALSE(phone.isInterstitialShown());
+  runFrames(1);
+  EXPECT_EQ(listener_->closes, 1);
+  EXPECT_FALSE(phone.handleClick(480, 320, 960, 640));
+}
+
+TEST_F(SimulatedPhoneTest, AnEarlierAutoCloseDoesNotCloseALaterShowing) {
+  SimulatedPhone& phone = makePhone({.interstitialCloseSeconds = 1.0});
+  SendMessageWithParams("loadAdMobInterstitial", bundle());
+  runFrames(15);
+  phone.closeInterstitial();
+  SendMessageWithParams("loadAdMobInterstitial", bundle());
+  runFrames(20);  // the first showing's time is over, the second's is not
+  EXPECT_TRUE(phone.isInterstitialShown());
+  runFrames(20);
+  EXPECT_FALSE(phone.isInterstitialShown());
+}
+
+TEST_F(SimulatedPhoneTest, PendingAnswersOfADestroyedPhoneAreDropped) {
+  makePhone({.bannerReplySeconds = 0.5, .interstitialCloseSeconds = 0.5});
+  SendMessageWithParams("loadAdMobBanner", bundle());
+  SendMessageWithParams("loadAdMobInterstitial", bundle());
+  BridgeTransport::install(nullptr);
+  phone_.reset();
+
+  runFrames(60);
+  EXPECT_FALSE(engine::SettingsStore::shared().contains("adData"));
+  EXPECT_EQ(listener_->closes, 0);
+}
+
+TEST_F(SimulatedPhoneTest, DrawsTheBannerStripAndTheInterstitial) {
+  SimulatedPhone& phone = makePhone({.bannerReplySeconds = 0, .bannerHeightPixels = 20});
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA8888);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  auto pixel = [&](int x, int y) {
+    SDL_RenderPresent(renderer);
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b, &a);
+    return std::array<int, 3>{r, g, b};
+  };
+  auto clear = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  };
+
+  SendMessageWithParams("loadAdMobBanner", bundle());
+  runFrames(2);
+  SendMessageWithParams("showAd", nullptr);
+  clear();
+  phone.draw(renderer);
+  EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{250, 196, 60})) << "banner at the top";
+  EXPECT_EQ(pixel(1, 30), (std::array<int, 3>{0, 0, 0})) << "the rest is the game's";
+
+  SendMessageWithParams("loadAdMobInterstitial", bundle());
+  clear();
+  phone.draw(renderer);
+  EXPECT_EQ(pixel(1, 90), (std::array<int, 3>{36, 40, 72})) << "interstitial covers all";
+  const SDL_Rect box = SimulatedPhone::closeBox(200, 100);
+  EXPECT_EQ(pixel(box.x + 1, box.y + 1), (std::array<int, 3>{245, 245, 245}));
+
+  SendMessageWithParams("hideAd", nullptr);
+  phone.closeInterstitial();
+  clear();
+  phone.draw(renderer);
+  EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{0, 0, 0}));
+
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
