@@ -1,0 +1,290 @@
+// Rendering: pictures and solid colours land on the right pixels of the stretched, y-flipped
+// output, with opacity, draw order (local and global z-order), rotation, visibility and the
+// scene-change fade; textures are uploaded per renderer; the headless renderer needs no video
+// driver and the window renderer shows and saves what it drew.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/headless_renderer.h"
+#include "engine/platform/sdl_renderer.h"
+#include "engine/scene/sprite.h"
+#include "render_fixture.h"
+
+namespace engine {
+namespace {
+
+TEST_F(RenderTest, PictureLandsOnTheStretchedAndFlippedOutput) {
+  Scene* scene = runScene();
+  Sprite* sprite = Sprite::create(writePicture("red.png", 100, 100, kRed));
+  sprite->setPosition(200, 500);  // upper left of the design area
+  scene->addChild(sprite);
+  drawFrame();
+
+  // Design (200, 500) is output pixel (100, 70): half size, y measured from the top.
+  EXPECT_TRUE(colorNear(renderer_->pixelAt(100, 70), kRed));
+  EXPECT_TRUE(colorNear(pixelAtDesign({155, 455}), kRed));
+  EXPECT_TRUE(colorNear(pixelAtDesign({245, 545}), kRed));
+  EXPECT_TRUE(colorNear(pixelAtDesign({200, 140}), kBlack));  // mirrored: no flip bug
+  EXPECT_TRUE(colorNear(pixelAtDesign({260, 500}), kBlack));
+  EXPECT_TRUE(colorNear(pixelAtDesign({200, 560}), kBlack));
+}
+
+TEST_F(RenderTest, OpacityAndTintBlendOverWhatIsBelow) {
+  struct Case {
+    const char* name;
+    bool textured;
+    Color4B tint;
+    uint8_t opacity;
+    uint8_t parentOpacity;
+    Color4B expected;  // over black
+  };
+  const std::vector<Case> cases = {
+      {"opaque picture", true, kWhite, 255, 255, kWhite},
+      {"tinted picture", true, kRed, 255, 255, kRed},
+      {"half opacity", true, kWhite, 128, 255, {128, 128, 128, 255}},
+      {"cascaded opacity", true, kWhite, 128, 128, {64, 64, 64, 255}},
+      {"transparent", true, kWhite, 0, 255, kBlack},
+      {"solid colour", false, kBlue, 255, 255, kBlue},
+      {"half solid colour", false, kBlue, 128, 255, {0, 0, 128, 255}},
+  };
+  const std::string white = writePicture("white.png", 64, 64, kWhite);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene* scene = runScene();
+    Node* parent = Node::create();
+    parent->setOpacity(c.parentOpacity);
+    scene->addChild(parent);
+    Node* shown;
+    if (c.textured) {
+      Sprite* sprite = Sprite::create(white);
+      sprite->setColor(c.tint);
+      shown = sprite;
+    } else {
+      shown = ColorQuad::create(c.tint, {64, 64});
+    }
+    shown->setOpacity(c.opacity);
+    shown->setPosition(480, 320);
+    parent->addChild(shown);
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), c.expected));
+  }
+}
+
+TEST_F(RenderTest, DrawOrderFollowsLocalThenGlobalZOrder) {
+  // Red and blue overlap at the centre; each case builds them and names the colour on top.
+  struct Case {
+    const char* name;
+    std::function<void(Scene*, Node* red, Node* blue)> build;
+    Color4B onTop;
+  };
+  const std::vector<Case> cases = {
+      {"later sibling on top",
+       [](Scene* s, Node* red, Node* blue) {
+         s->addChild(red);
+         s->addChild(blue);
+       },
+       kBlue},
+      {"higher local z on top",
+       [](Scene* s, Node* red, Node* blue) {
+         s->addChild(red, 1);
+         s->addChild(blue, 0);
+       },
+       kRed},
+      {"global z lifts a child above a higher sibling subtree",
+       [](Scene* s, Node* red, Node* blue) {
+         Node* low = Node::create();
+         s->addChild(low, 0);
+         low->addChild(red);
+         red->setGlobalZOrder(1);
+         s->addChild(blue, 10);
+       },
+       kRed},
+      {"negative global z goes below",
+       [](Scene* s, Node* red, Node* blue) {
+         s->addChild(red);
+         s->addChild(blue);
+         blue->setGlobalZOrder(-1);
+       },
+       kRed},
+      {"global z of a parent carries its children",
+       [](Scene* s, Node* red, Node* blue) {
+         Node* lifted = Node::create();
+         lifted->setGlobalZOrder(2);
+         s->addChild(lifted, -5);
+         lifted->addChild(blue);
+         s->addChild(red, 5);
+       },
+       kBlue},
+  };
+  const std::string redPicture = writePicture("red.png", 80, 80, kRed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene* scene = runScene();
+    Sprite* red = Sprite::create(redPicture);  // textured and solid commands interleave
+    ColorQuad* blue = ColorQuad::create(kBlue, {80, 80});
+    red->setPosition(470, 320);
+    blue->setPosition(490, 320);
+    c.build(scene, red, blue);
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), c.onTop));
+    EXPECT_TRUE(colorNear(pixelAtDesign({440, 320}), kRed));
+    EXPECT_TRUE(colorNear(pixelAtDesign({520, 320}), kBlue));
+  }
+}
+
+TEST_F(RenderTest, RotatedChildTurnsClockwiseAroundItsParent) {
+  Scene* scene = runScene();
+  Node* pivot = Node::create();
+  pivot->setPosition(480, 320);
+  pivot->setRotation(45);
+  scene->addChild(pivot);
+  Sprite* bar = Sprite::create(writePicture("bar.png", 200, 16, kGreen));
+  bar->setPosition(0, 0);
+  pivot->addChild(bar);
+  drawFrame();
+
+  // Clockwise on screen: the right half of the bar now points down and to the right.
+  EXPECT_TRUE(colorNear(pixelAtDesign({480 + 56, 320 - 56}), kGreen));
+  EXPECT_TRUE(colorNear(pixelAtDesign({480 - 56, 320 + 56}), kGreen));
+  EXPECT_TRUE(colorNear(pixelAtDesign({480 + 56, 320 + 56}), kBlack));
+  EXPECT_TRUE(colorNear(pixelAtDesign({480 + 80, 320}), kBlack));
+}
+
+TEST_F(RenderTest, InvisibleNodesAndTheirChildrenAreNotDrawn) {
+  Scene* scene = runScene();
+  scene->addChild(ColorQuad::create(kRed, {960, 640}));
+  ColorQuad* hidden = ColorQuad::create(kBlue, {100, 100});
+  hidden->setPosition(200, 320);
+  hidden->setVisible(false);
+  scene->addChild(hidden);
+  Node* hiddenParent = Node::create();
+  hiddenParent->setVisible(false);
+  scene->addChild(hiddenParent);
+  ColorQuad* child = ColorQuad::create(kGreen, {100, 100});
+  child->setPosition(700, 320);
+  hiddenParent->addChild(child);
+  scene->getChildren().front()->setPosition(480, 320);
+  drawFrame();
+
+  EXPECT_TRUE(colorNear(pixelAtDesign({200, 320}), kRed));
+  EXPECT_TRUE(colorNear(pixelAtDesign({700, 320}), kRed));
+}
+
+TEST_F(RenderTest, FadeDarkensTheFrameDuringASceneChange) {
+  Scene* first = runScene();
+  ColorQuad* white = ColorQuad::create(kWhite, {960, 640});
+  white->setPosition(480, 320);
+  first->addChild(white);
+  drawFrame();
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kWhite));
+
+  Scene* second = Scene::create();
+  ColorQuad* green = ColorQuad::create(kGreen, {960, 640});
+  green->setPosition(480, 320);
+  second->addChild(green);
+
+  Director::instance().replaceScene(second, 1.0);
+  for (int i = 0; i < 6; ++i) drawFrame();  // 0.2 s into the 0.5 s fade-out
+  const uint8_t fade = Director::instance().getFadeOpacity();
+  ASSERT_GT(fade, 50);
+  ASSERT_LT(fade, 200);
+  const uint8_t shown = static_cast<uint8_t>(255 - fade);
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), {shown, shown, shown, 255}));
+
+  for (int i = 0; i < 9; ++i) drawFrame();  // swapped, fully black
+  EXPECT_EQ(Director::instance().getRunningScene(), second);
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kBlack));
+  for (int i = 0; i < 15; ++i) drawFrame();
+  EXPECT_FALSE(Director::instance().isInTransition());
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kGreen));
+}
+
+TEST_F(RenderTest, HeadlessDrawsOnDemandWithoutAVideoDriver) {
+  unsetenv("SDL_VIDEODRIVER");
+  Scene* scene = runScene();
+  Sprite* sprite = Sprite::create(writePicture("red.png", 40, 40, kRed));
+  sprite->setPosition(480, 320);
+  scene->addChild(sprite);
+
+  Director::instance().mainLoop();
+  EXPECT_EQ(renderer_->framesDrawn(), 0);
+  drawFrame();
+  EXPECT_EQ(renderer_->framesDrawn(), 1);
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kRed));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
+  Scene* scene = runScene();
+  Ref<Sprite> sprite = Sprite::create(writePicture("red.png", 40, 40, kRed));
+  sprite->setPosition(480, 320);
+  scene->addChild(sprite);
+  drawFrame();
+
+  // A second renderer must not draw with the first one's upload, nor may the texture outliving
+  // the first renderer touch that renderer's freed copy.
+  renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight);
+  Director::instance().setRenderer(renderer_.get());
+  drawFrame();
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kRed));
+
+  auto other = HeadlessRenderer::create(kOutputWidth, kOutputHeight);
+  Director::instance().setRenderer(other.get());
+  drawFrame();
+  Director::instance().setRenderer(renderer_.get());
+  drawFrame();
+  EXPECT_TRUE(colorNear(other->pixelAt(240, 160), kRed));
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kRed));
+
+  Director::instance().reset();
+  TextureCache::instance().removeAllTextures();
+  sprite.reset();  // the texture goes now, after one of its renderers
+}
+
+TEST_F(RenderTest, WindowRendererShowsAndSavesTheFrame) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window =
+      SDL_CreateWindow("test", 0, 0, kOutputWidth, kOutputHeight, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    auto windowRenderer = SdlRenderer::create(window);
+    ASSERT_NE(windowRenderer, nullptr);
+    EXPECT_TRUE(windowRenderer->rendersEveryFrame());
+    EXPECT_EQ(windowRenderer->width(), kOutputWidth);
+    Director::instance().setRenderer(windowRenderer.get());
+    Scene* scene = runScene();
+    Sprite* sprite = Sprite::create(writePicture("red.png", 100, 100, kRed));
+    sprite->setPosition(200, 500);
+    scene->addChild(sprite);
+    Director::instance().mainLoop();  // no request needed
+
+    const std::string saved = (dir_ / "window.png").string();
+    ASSERT_TRUE(windowRenderer->saveFrame(saved));
+    SDL_Surface* loaded = IMG_Load(saved.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, kOutputWidth);
+    EXPECT_EQ(picture->h, kOutputHeight);
+    const auto* pixels = static_cast<const uint8_t*>(picture->pixels);
+    const uint8_t* red = pixels + 70 * picture->pitch + 100 * 4;
+    EXPECT_TRUE(colorNear({red[0], red[1], red[2], red[3]}, kRed));
+    SDL_FreeSurface(picture);
+
+    Director::instance().reset();
+    Director::instance().setRenderer(renderer_.get());
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine
