@@ -8,9 +8,10 @@ namespace engine {
 
 bool jsonToFloat(const json_t* value, float& out) {
   if (!json_is_number(value)) return false;
-  const auto number = static_cast<float>(json_number_value(value));
-  if (!std::isfinite(number)) return false;
-  out = number;
+  const double number = json_number_value(value);
+  // Checked before narrowing: a double outside float's range has no float value.
+  if (!(std::fabs(number) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(number);
   return true;
 }
 
