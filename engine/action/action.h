@@ -6,6 +6,8 @@
 // hands the remainder to its next action and timing never drifts.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/object.h"
 
 namespace engine {
@@ -30,7 +32,9 @@ class Action : public Object {
   Node* target_ = nullptr;  // the node owns its actions, so the target outlives them
 
  private:
+  friend class Node;
   int tag_ = -1;
+  uint64_t startPass_ = 0;  // scheduler pass the action was run in (0: between passes)
 };
 
 // An action with a known duration in seconds (0 for instant actions).

@@ -24,19 +24,24 @@ void Scheduler::remove(Node* node) {
 }
 
 void Scheduler::update(float dt) {
+  runPass(dt, &Node::updateScheduled);
+  runPass(dt, &Node::updateActions);
+}
+
+void Scheduler::runPass(float dt, void (Node::*work)(float)) {
   auto isActive = [](Node* n) { return n->isRunning() && !n->isPaused(); };
   std::vector<Ref<Node>> batch;
   batch.reserve(nodes_.size());
   for (Node* node : nodes_) {
     if (isActive(node)) batch.emplace_back(node);
   }
-  // Nodes run in registration order, which is deterministic for a given run of the game.
+  ++pass_;
+  inPass_ = true;
+  // Nodes run in list order, which is deterministic for a given run of the game.
   for (auto& node : batch) {
-    if (isActive(node)) node->updateScheduled(dt);
+    if (isActive(node)) (node.get()->*work)(dt);
   }
-  for (auto& node : batch) {
-    if (isActive(node)) node->updateActions(dt);
-  }
+  inPass_ = false;
 }
 
 }  // namespace engine

@@ -2,11 +2,12 @@
 //
 // Nodes register themselves when they get their first action or callback. Each frame the
 // scheduler takes the registered nodes that are running and not paused and, for each, runs the
-// callbacks that are due and steps its actions by the frame interval. Work added during the
-// update starts in the next frame.
+// callbacks that are due, then, in a second pass, steps its actions by the frame interval.
+// Work added before a pass takes part in it; work added during a pass starts in the next frame.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -19,13 +20,20 @@ class Scheduler {
 
   void update(float dt);
   std::size_t registeredNodes() const { return nodes_.size(); }
+  // The pass in progress (callbacks, then actions, each frame), or 0 between passes. Work added
+  // during a pass waits for the next one, whichever node it belongs to.
+  uint64_t currentPass() const { return inPass_ ? pass_ : 0; }
 
  private:
   friend class Node;
   void add(Node* node);
   void remove(Node* node);
+  // Runs `work` on every registered node that is running and not paused at the pass start.
+  void runPass(float dt, void (Node::*work)(float));
 
   std::vector<Node*> nodes_;
+  uint64_t pass_ = 0;
+  bool inPass_ = false;
 };
 
 }  // namespace engine

@@ -156,13 +156,10 @@ void EventDispatcher::queueAcceleration(const Acceleration& value) {
 void EventDispatcher::dispatchQueued(bool dropAll) {
   std::vector<Queued> batch;
   batch.swap(queue_);
-  if (dropAll) {
-    // A touch that was taken before the transition ends without reaching the old screen.
-    touchActive_ = false;
-    claimers_.clear();
-    return;
-  }
+  // A transition started by an event of this batch drops the rest of it, too.
+  auto dropping = [dropAll] { return dropAll || Director::instance().isInTransition(); };
   for (const Queued& q : batch) {
+    if (dropping()) break;
     switch (q.kind) {
       case Queued::Kind::Touch:
         dispatchTouch(q.phase, q.point, q.window);
@@ -174,6 +171,11 @@ void EventDispatcher::dispatchQueued(bool dropAll) {
         dispatchAcceleration(q.acceleration);
         break;
     }
+  }
+  if (dropping()) {
+    // A touch that was taken before the transition ends without reaching the old screen.
+    touchActive_ = false;
+    claimers_.clear();
   }
 }
 

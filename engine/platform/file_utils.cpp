@@ -43,7 +43,9 @@ std::string FileUtils::fullPathFor(const std::string& path) const {
   std::string direct = joined(root_, path);
   if (isRegularFile(direct)) return direct;
   for (const std::string& search : searchPaths_) {
-    std::string candidate = joined(joined(root_, search), path);
+    const std::string base =
+        !search.empty() && search.front() == '/' ? search : joined(root_, search);
+    std::string candidate = joined(base, path);
     if (isRegularFile(candidate)) return candidate;
   }
   return {};

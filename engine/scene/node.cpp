@@ -84,7 +84,8 @@ void Node::insertChild(Node* child, int localZOrder) {
 }
 
 void Node::detachChild(std::size_t index, bool cleanupChild) {
-  Node* child = children_[index];
+  // The exit callbacks may remove the child themselves and drop the tree's reference.
+  Ref<Node> child = children_[index];
   if (child->running_) child->onExit();
   if (cleanupChild) child->cleanup();
   // The exit callbacks may have changed the list; find the child again.
@@ -92,7 +93,7 @@ void Node::detachChild(std::size_t index, bool cleanupChild) {
   if (it == children_.end()) return;
   children_.erase(it);
   child->parent_ = nullptr;
-  child->release();
+  child->release();  // the tree's reference; `child` still holds one until we return
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
@@ -191,6 +192,7 @@ Action* Node::runAction(Action* action) {
   assert(action && "runAction with a null action");
   if (!action) return nullptr;
   actions_.emplace_back(action);
+  action->startPass_ = Scheduler::instance().currentPass();
   action->startWithTarget(this);
   registerWork();
   return action;
@@ -239,9 +241,10 @@ void Node::updateActions(float dt) {
   const bool outer = !updatingActions_;
   updatingActions_ = true;
   const std::size_t count = actions_.size();  // actions run during this update wait a frame
+  const uint64_t pass = Scheduler::instance().currentPass();
   for (std::size_t i = 0; i < count && i < actions_.size(); ++i) {
     Ref<Action> action = actions_[i];
-    if (!action) continue;
+    if (!action || (pass != 0 && action->startPass_ == pass)) continue;
     action->step(dt);
     if (i < actions_.size() && actions_[i].get() == action.get() && action->isDone()) {
       actions_[i] = nullptr;
@@ -261,13 +264,14 @@ void Node::schedule(Callback callback, const std::string& key, float interval, i
   unschedule(key);
   // Without a delay, a repeating timer first fires after one interval.
   float firstDelay = (delay <= 0 && interval > 0) ? interval : delay;
-  timers_.push_back({std::move(callback), key, interval, repeat, firstDelay});
+  timers_.push_back({std::move(callback), key, interval, repeat, firstDelay,
+                     Scheduler::instance().currentPass()});
   registerWork();
 }
 
 void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
   unschedule(key);
-  timers_.push_back({std::move(callback), key, 0, 0, delay});
+  timers_.push_back({std::move(callback), key, 0, 0, delay, Scheduler::instance().currentPass()});
   registerWork();
 }
 
@@ -293,12 +297,13 @@ void Node::updateScheduled(float dt) {
   const bool outer = !updatingTimers_;
   updatingTimers_ = true;
   const std::size_t count = timers_.size();
+  const uint64_t pass = Scheduler::instance().currentPass();
   for (std::size_t i = 0; i < count && i < timers_.size(); ++i) {
-    if (timers_[i].dead) continue;
+    if (timers_[i].dead || (pass != 0 && timers_[i].startPass == pass)) continue;
     Timer& timer = timers_[i];
     timer.elapsed += dt;
-    const float due = timer.started ? timer.interval : timer.delay;
-    if (timer.elapsed + static_cast<float>(kTimeEpsilon) < due) continue;
+    const double due = timer.started ? timer.interval : timer.delay;
+    if (timer.elapsed + kTimeEpsilon < due) continue;
     timer.elapsed = due > 0 ? timer.elapsed - due : 0;
     timer.started = true;
     if (timer.repeatsLeft == 0) {

@@ -155,13 +155,15 @@ class Node : public Object {
   bool hasWork() const { return !actions_.empty() || !timers_.empty(); }
 
  private:
+  // Times in double: a float sum of frame intervals drifts by a frame within half a minute.
   struct Timer {
     Callback callback;
     std::string key;
-    float interval;
+    double interval;
     int repeatsLeft;  // -1: forever
-    float delay;
-    float elapsed = 0;
+    double delay;
+    uint64_t startPass;  // scheduler pass it was scheduled in (0: between passes)
+    double elapsed = 0;
     bool started = false;
     bool dead = false;
   };
