@@ -24,8 +24,11 @@ void addColorKeys(NumberKeys& keys, const std::string& prefix,
                                                                   {"Green", &ParticleColor::g},
                                                                   {"Blue", &ParticleColor::b},
                                                                   {"Alpha", &ParticleColor::a}};
-  for (auto [suffix, part] : parts) {
-    keys[prefix + suffix] = [color, part](ParticleDefinition& d, float v) { (d.*color).*part = v; };
+  for (const auto& entry : parts) {
+    float ParticleColor::*part = entry.second;
+    keys[prefix + entry.first] = [color, part](ParticleDefinition& d, float v) {
+      (d.*color).*part = v;
+    };
   }
 }
 
@@ -50,8 +53,9 @@ NumberKeys makeNumberKeys() {
       {"finishParticleSizeVariance", &D::finishParticleSizeVariance},
       {"sourcePositionVariancex", &D::sourcePositionVariancex},
       {"sourcePositionVariancey", &D::sourcePositionVariancey}};
-  for (auto [key, member] : fields) {
-    keys[key] = [member](D& d, float v) { d.*member = v; };
+  for (const auto& entry : fields) {
+    float D::*member = entry.second;
+    keys[entry.first] = [member](D& d, float v) { d.*member = v; };
   }
   keys["maxParticles"] = [](D& d, float v) {
     d.maxParticles = static_cast<int>(std::clamp(v, 0.0f, float(kMaxParticlesLimit)));
