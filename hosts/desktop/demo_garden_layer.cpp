@@ -1,9 +1,12 @@
 #include "hosts/desktop/demo_garden_layer.h"
 
-#include "engine/action/composite_actions.h"
-#include "engine/action/motion_actions.h"
+#include "engine/document/scene_documents.h"
+#include "engine/document/timeline.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/audio_engine.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/menu.h"
 #include "hosts/desktop/demo_picture_layer.h"
 
 using namespace engine;
@@ -11,6 +14,11 @@ using namespace engine;
 namespace {
 
 constexpr const char* kMusicKey = "demoMusic";
+constexpr const char* kMusic = "sounds/bg.mp3";
+
+bool musicOn() {
+  return SettingsStore::shared().getBool(kMusicKey, true);
+}
 
 }  // namespace
 
@@ -29,28 +37,66 @@ DemoGardenLayer* DemoGardenLayer::create() {
 bool DemoGardenLayer::init() {
   if (!DemoScreen::init()) return false;
   addPicture("frame.png", "background", {480, 320});
-  Sprite* hand = addPicture("hand-XS.png", "hand", {280, 320});
-  hand->runAction(RepeatForever::create(
-      Sequence::create({MoveBy::create(1.5, {400, 0}), MoveBy::create(1.5, {-400, 0})})));
-
-  musicSwitch_ = addPicture("soundOn.png", "music", {890, 570});
-  showMusicSwitch();
-  onTap(musicSwitch_, [this] { toggleMusic(); });
-
-  Sprite* next = addPicture("next.png", "next", {890, 70});
-  onTap(next, [] {
+  addGarden();
+  addMusicSwitch();
+  addTrail();
+  onTap(addPicture("next.png", "next", {890, 70}), [] {
+    AudioEngine::shared().playEffect("sounds/selection.mp3", false, 1, 0, 1);
     Director::instance().replaceScene(DemoPictureLayer::createScene(), kDemoFadeSeconds);
   });
   return true;
 }
 
-void DemoGardenLayer::showMusicSwitch() {
-  const bool on = SettingsStore::shared().getBool(kMusicKey, true);
-  musicSwitch_->setTexture(on ? "soundOn.png" : "soundOff.png");
+void DemoGardenLayer::addGarden() {
+  Node* garden = SceneDocuments::createNode("DemoGarden.csb");
+  addChild(garden);
+  Timeline* timeline = SceneDocuments::createTimeline("DemoGarden.csb");
+  garden->runAction(timeline);
+  timeline->play("wave", true);
+}
+
+void DemoGardenLayer::addMusicSwitch() {
+  musicSwitch_ =
+      MenuItemImage::create("soundOn.png", "soundOn.png", [this](Object*) { toggleMusic(); });
+  musicSwitch_->setName("music");
+  Menu* menu = Menu::createWithItem(musicSwitch_);
+  menu->setName("menu");
+  musicSwitch_->setPosition(410, 250);  // the menu sits at the centre of the screen
+  addChild(menu, 1);
+  showMusicState();
+  if (musicOn()) AudioEngine::shared().playBackgroundMusic(kMusic, true);
+}
+
+void DemoGardenLayer::addTrail() {
+  trail_ = ParticleSystem::create("particles/moveParticle.plist");
+  trail_->setName("trail");
+  trail_->stopSystem();
+  addChild(trail_, 2);
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [this](Touch* touch, Event*) {
+    trail_->setPosition(touch->getLocation());
+    trail_->resetSystem();
+    return true;
+  };
+  listener->onTouchMoved = [this](Touch* touch, Event*) {
+    trail_->setPosition(touch->getLocation());
+  };
+  listener->onTouchEnded = [this](Touch*, Event*) { trail_->stopSystem(); };
+  EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void DemoGardenLayer::showMusicState() {
+  const char* picture = musicOn() ? "soundOn.png" : "soundOff.png";
+  musicSwitch_->setNormalImage(Sprite::create(picture));
+  musicSwitch_->setSelectedImage(Sprite::create(picture));
 }
 
 void DemoGardenLayer::toggleMusic() {
-  SettingsStore& settings = SettingsStore::shared();
-  settings.setBool(kMusicKey, !settings.getBool(kMusicKey, true));
-  showMusicSwitch();
+  SettingsStore::shared().setBool(kMusicKey, !musicOn());
+  showMusicState();
+  if (musicOn()) {
+    AudioEngine::shared().playBackgroundMusic(kMusic, true);
+  } else {
+    AudioEngine::shared().stopBackgroundMusic();
+  }
 }

@@ -1,8 +1,11 @@
-// DemoGardenLayer: the demonstration's first screen. A hand moves to and fro; the sound switch
-// turns the music off and on and keeps its state in the setting "demoMusic"; the next button
-// plays the selection sound and fades to the picture screen.
+// DemoGardenLayer: the demonstration's first screen. A hand waves and a flower turns (the
+// timeline "wave" of the scene document "DemoGarden.csb"); a trail of sparkles follows the
+// finger; the menu's sound switch turns the music off and on and keeps its state in the setting
+// "demoMusic"; the next button plays the selection sound and fades to the picture screen.
 #pragma once
 
+#include "engine/scene/menu_item.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "hosts/desktop/demo_screen.h"
 
@@ -13,8 +16,12 @@ class DemoGardenLayer : public DemoScreen {
   bool init() override;
 
  private:
-  void showMusicSwitch();
+  void addGarden();
+  void addMusicSwitch();
+  void addTrail();
+  void showMusicState();
   void toggleMusic();
 
-  engine::Sprite* musicSwitch_ = nullptr;
+  engine::MenuItemImage* musicSwitch_ = nullptr;
+  engine::ParticleSystem* trail_ = nullptr;
 };

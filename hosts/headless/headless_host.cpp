@@ -8,13 +8,16 @@
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/file_utils.h"
-#include "engine/platform/renderer.h"
+#include "engine/platform/headless_renderer.h"
+#include "engine/platform/recording_audio_engine.h"
+#include "engine/platform/recording_url_opener.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
 #include "hosts/headless/node_path.h"
+#include "promo/ndk_helper.h"
 
 using namespace engine;
 
@@ -28,10 +31,18 @@ constexpr float kFrameHeight = 640;
 HeadlessHost::HeadlessHost(Config config) : config_(std::move(config)) {
   assert(config_.makeApplication && "a headless host needs an application factory");
   logSink_ = addLogSink([this](const std::string& line) { logLines_.push_back(line); });
+  AudioEngine::setShared(std::make_unique<RecordingAudioEngine>());
+  UrlOpener::setShared(std::make_unique<RecordingUrlOpener>());
+  renderer_ = HeadlessRenderer::create(int(kFrameWidth), int(kFrameHeight));
+  phone_ = std::make_unique<SimulatedPhone>();
+  BridgeTransport::install(phone_.get());
 }
 
 HeadlessHost::~HeadlessHost() {
   stop();
+  if (Director::instance().getRenderer() == renderer_.get())
+    Director::instance().setRenderer(nullptr);
+  if (BridgeTransport::installed() == phone_.get()) BridgeTransport::install(nullptr);
   removeLogSink(logSink_);
 }
 
@@ -50,6 +61,7 @@ void HeadlessHost::prepareEngine() {
   auto view = std::make_unique<View>("headless");
   view->setFrameSize(kFrameWidth, kFrameHeight);
   director.setView(std::move(view));
+  director.setRenderer(renderer_.get());
   StrictMode::setEnabled(true);
 }
 
@@ -74,9 +86,12 @@ void HeadlessHost::stop() {
   if (!application_) return;
   Director& director = Director::instance();
   director.reset();
-  EventDispatcher::instance().removeAllEventListeners();
+  EventDispatcher& input = EventDispatcher::instance();
+  input.removeAllEventListeners();
+  input.dispatchQueued(true);  // forgets queued input and a touch in progress
   TextureCache::instance().removeAllTextures();
   application_.reset();
+  director.setRenderer(nullptr);
   SettingsStore::shared().close();
   fingerDown_ = false;
 }
@@ -166,30 +181,37 @@ Node* HeadlessHost::findNode(std::string_view path) const {
 }
 
 void HeadlessHost::deliverBridgeMessage(const std::string& message) {
-  assert(hasBridge() && "no bridge side installed");
-  bridge_.deliver(message);
+  NDKHelper::ReceiveMessageText(message);
 }
 
-std::vector<std::string> HeadlessHost::sentBridgeMessages() const {
-  return hasBridge() ? bridge_.sentMessages() : std::vector<std::string>{};
+std::vector<std::string> HeadlessHost::sentBridgeMethods() const {
+  return phone_->received().names();
 }
 
 std::vector<std::string> HeadlessHost::startedSounds() const {
-  return {};
+  // Looked up each time: a test may have installed another engine since.
+  std::vector<std::string> started;
+  if (const auto* audio = dynamic_cast<const RecordingAudioEngine*>(&AudioEngine::shared())) {
+    for (const AudioCall& call : audio->calls()) {
+      if (call.op == AudioCall::Op::PlayEffect || call.op == AudioCall::Op::PlayMusic) {
+        started.push_back(call.path);
+      }
+    }
+  }
+  return started;
 }
 
 std::vector<std::string> HeadlessHost::openedUrls() const {
-  return {};
+  const auto* opener = dynamic_cast<const RecordingUrlOpener*>(&UrlOpener::shared());
+  return opener ? opener->urls() : std::vector<std::string>{};
 }
 
 bool HeadlessHost::saveFrame(const std::string& path) {
-  Director& director = Director::instance();
-  Renderer* renderer = director.getRenderer();
-  if (!renderer) {
+  if (!renderer_) {
     log("HOST: no renderer, no picture for %s", path.c_str());
     return false;
   }
-  director.requestFrame();
+  Director::instance().requestFrame();
   advanceFrames(1);
-  return renderer->saveFrame(path);
+  return renderer_->saveFrame(path);
 }

@@ -1,7 +1,9 @@
 // HeadlessHost: runs the game without a window on the virtual clock, for tests and play scripts.
 //
 // start() prepares what a device would (files under the asset pack, a writable directory with
-// the settings store in it, a 960 x 640 view, strict asset mode) and launches the application.
+// the settings store in it, a 960 x 640 view drawn by the software renderer on demand, strict
+// asset mode) and launches the application. Audio and links go to recorders, installed when
+// the host is made and kept across restarts, and the simulated phone answers the bridge.
 // Time passes only when asked: each frame is one Director::mainLoop and adds one frame interval
 // (1/30 s) to the virtual clock. Every input call queues its event and runs exactly one frame, so
 // the event has been dispatched (or dropped, during a scene transition) when the call returns.
@@ -17,9 +19,11 @@
 
 #include "engine/core/geometry.h"
 #include "engine/platform/application.h"
+#include "hosts/desktop/simulated_phone.h"
 
 namespace engine {
 class Node;
+class Renderer;
 enum class TouchPhase;
 }  // namespace engine
 
@@ -29,13 +33,6 @@ class HeadlessHost {
     std::string assetsDir;  // the asset pack: the resource root
     std::string dataDir;    // the writable directory; created when missing
     engine::ApplicationFactory makeApplication;
-  };
-
-  // The phone side of the bridge, once there is one: hands a message text to the game as the
-  // platform would, and lists the message texts the game has sent so far.
-  struct BridgeSide {
-    std::function<void(const std::string& message)> deliver;
-    std::function<std::vector<std::string>()> sentMessages;
   };
 
   explicit HeadlessHost(Config config);
@@ -51,6 +48,8 @@ class HeadlessHost {
   bool restart();
   bool isRunning() const { return application_ != nullptr; }
   engine::Application* application() const { return application_.get(); }
+  // Null when SDL could not make the off-screen picture (logged); shots then fail.
+  engine::Renderer* renderer() const { return renderer_.get(); }
   const Config& config() const { return config_; }
 
   // Virtual clock ---------------------------------------------------------------------------
@@ -92,11 +91,12 @@ class HeadlessHost {
   // Draws one frame (advancing the clock by one frame) and writes it as a PNG; false (logged)
   // when there is no renderer or the file cannot be written.
   bool saveFrame(const std::string& path);
-  void setBridgeSide(BridgeSide side) { bridge_ = std::move(side); }
-  bool hasBridge() const { return bridge_.deliver && bridge_.sentMessages; }
-  // Call only when hasBridge().
+  // The phone side of the bridge, installed as the bridge transport while the host lives.
+  SimulatedPhone& phone() { return *phone_; }
+  // Hands a message text to the game as the phone side would; it is handled in the next frame.
   void deliverBridgeMessage(const std::string& message);
-  std::vector<std::string> sentBridgeMessages() const;
+  // The method names of every bridge message the game has sent, in order.
+  std::vector<std::string> sentBridgeMethods() const;
 
  private:
   void prepareEngine();
@@ -104,9 +104,10 @@ class HeadlessHost {
 
   Config config_;
   std::unique_ptr<engine::Application> application_;
+  std::unique_ptr<engine::Renderer> renderer_;
   std::vector<std::string> logLines_;
   int logSink_ = 0;
-  BridgeSide bridge_;
+  std::unique_ptr<SimulatedPhone> phone_;
   bool fingerDown_ = false;
   engine::Vec2 finger_;
 };

@@ -1,7 +1,5 @@
 #include "hosts/headless/play_script_runner.h"
 
-#include <jansson.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,16 +15,6 @@
 using engine::Vec2;
 
 namespace {
-
-// The "calling_method_name" of a bridge message text, or empty.
-std::string methodOf(const std::string& message) {
-  json_error_t error;
-  json_t* root = json_loads(message.c_str(), 0, &error);
-  const char* name = json_string_value(json_object_get(root, "calling_method_name"));
-  std::string method = name ? name : "";
-  json_decref(root);
-  return method;
-}
 
 // Whether a stored value reads as the script's text.
 bool settingMatches(const engine::SettingsStore::Value& value, const std::string& text) {
@@ -212,15 +200,9 @@ void PlayScriptRunner::expectPlayed(const PlayCommand& command, bool wanted) {
 }
 
 void PlayScriptRunner::expectSent(const PlayCommand& command) {
-  if (!host_.hasBridge()) {
-    fail(command.line, "bridge not available");
-    return;
-  }
-  const std::vector<std::string> sent = host_.sentBridgeMessages();
-  bool found = false;
-  for (std::size_t i = std::min(sentSeen_, sent.size()); i < sent.size() && !found; ++i) {
-    found = methodOf(sent[i]) == command.text;
-  }
+  const std::vector<std::string> sent = host_.sentBridgeMethods();
+  const auto since = sent.begin() + static_cast<long>(std::min(sentSeen_, sent.size()));
+  const bool found = std::find(since, sent.end(), command.text) != sent.end();
   sentSeen_ = sent.size();
   if (!found) fail(command.line, "no message " + command.text + " was sent");
 }
@@ -258,10 +240,6 @@ void PlayScriptRunner::expectOpened(const PlayCommand& command) {
 // Actions with outside effects -------------------------------------------------------------
 
 void PlayScriptRunner::bridge(const PlayCommand& command) {
-  if (!host_.hasBridge()) {
-    fail(command.line, "bridge not available");
-    return;
-  }
   host_.deliverBridgeMessage(command.text);
   host_.advanceFrames(1);
 }

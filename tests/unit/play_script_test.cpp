@@ -9,7 +9,9 @@
 
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/audio_engine.h"
 #include "engine/platform/settings_store.h"
+#include "engine/platform/url_opener.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
@@ -17,6 +19,7 @@
 #include "hosts/headless/headless_run.h"
 #include "hosts/headless/play_script.h"
 #include "hosts/headless/play_script_runner.h"
+#include "promo/ndk_helper.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
 
@@ -27,7 +30,11 @@ namespace probe {
 // What the probe screen heard, summarised: "down x,y @frame", "move" counts, "up x,y @frame".
 std::vector<std::string> heard;
 
-class FirstLayer : public Layer {};
+class FirstLayer : public Layer {
+ public:
+  // The bridge callback "ping": answers with the message "pong".
+  void onPing(Node*, void*) { SendMessageWithParams("pong", nullptr); }
+};
 class SecondLayer : public Layer {};
 
 Scene* sceneWith(Layer* layer) {
@@ -42,9 +49,10 @@ std::string at(Vec2 p) {
   return text.str();
 }
 
-// The probe: a button (200,200; 96 x 96) with a label child that counts taps in "taps", a hidden
-// sprite, a "broken" button whose tap asks for a missing picture, and the back key fading to the
-// second screen over one second.
+// The probe: a button (200,200; 96 x 96) with a label child that counts taps in "taps", plays
+// the selection sound and opens a link, a hidden
+// sprite, a "broken" button whose tap asks for a missing picture, the back key fading to the
+// second screen over one second, and the bridge callback "ping".
 Scene* firstScene() {
   auto* layer = makeAutoreleased<FirstLayer>();
   layer->init();
@@ -78,6 +86,8 @@ Scene* firstScene() {
     const Vec2 local = layer->convertToNodeSpace(t->getLocation());
     if (button->getBoundingBox().containsPoint(local)) {
       SettingsStore::shared().setInt("taps", SettingsStore::shared().getInt("taps") + 1);
+      AudioEngine::shared().playEffect("sounds/selection.mp3", false, 1, 0, 1);
+      UrlOpener::shared().openUrl("https://example.org/probe");
     }
     if (broken->getBoundingBox().containsPoint(local)) broken->setTexture("no-such-picture.png");
   };
@@ -89,6 +99,8 @@ Scene* firstScene() {
     Director::instance().replaceScene(sceneWith(second), 1.0);
   };
   EventDispatcher::instance().addEventListenerWithSceneGraphPriority(keys, layer);
+  NDKHelper::RemoveSelectorsInGroup("Probe");
+  NDKHelper::AddSelector("Probe", "ping", &FirstLayer::onPing, layer);
   return sceneWith(layer);
 }
 
@@ -269,8 +281,7 @@ TEST_F(PlayScriptTest, AFailingRunPrintsEachFailureWithItsLineAndGoesOn) {
             "FAIL line 9: @hidden is hidden\n"
             "FAIL line 10: @button/label is visible\n"
             "FAIL line 11: no node @nowhere\n"
-            "FAIL line 12: bridge not available\n"
-            "FAIL line 13: bridge not available\n"
+            "FAIL line 13: no message hideAd was sent\n"
             "FAIL line 14: sounds/bg.mp3 was not played\n"
             "FAIL line 15: https://example.org/ was not opened\n"
             "FAIL\n");
@@ -334,9 +345,34 @@ TEST_F(PlayScriptTest, RestartRelaunchesOnTheSameDataDirectory) {
   EXPECT_EQ(Director::instance().getTotalFrames(), 2u) << "the relaunched game counts afresh";
 }
 
-TEST_F(PlayScriptTest, ShotWithoutARendererFails) {
-  const std::string out = play("shot first.png\n");
-  EXPECT_EQ(out, "FAIL line 1: could not write " + dataDir() + "/shots/first.png\nFAIL\n");
+TEST_F(PlayScriptTest, SoundsAndLinksAreJudgedSinceThePreviousExpectation) {
+  EXPECT_EQ(play("expect not-played sounds/selection.mp3\n"
+                 "tap @button\n"
+                 "expect not-played sounds/bg.mp3\n"
+                 "expect played sounds/selection.mp3\n"
+                 "expect opened https://example.org/probe\n"
+                 "expect played sounds/selection.mp3\n"
+                 "expect opened https://example.org/probe\n"),
+            "FAIL line 6: sounds/selection.mp3 was not played\n"
+            "FAIL line 7: https://example.org/probe was not opened\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, BridgeMessagesReachTheGameAndItsAnswersAreSeen) {
+  EXPECT_EQ(play("bridge {\"calling_method_name\":\"ping\"}\n"
+                 "expect sent pong\n"
+                 "expect sent pong\n"),
+            "FAIL line 3: no message pong was sent\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, ShotWritesTheFrameAsAPicture) {
+  EXPECT_EQ(play("wait 1\nshot first.png\n"), "PASS\n");
+  std::ifstream picture(dataDir() + "/shots/first.png", std::ios::binary);
+  char signature[8] = {};
+  picture.read(signature, sizeof signature);
+  EXPECT_EQ(std::string(signature, sizeof signature), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(Director::instance().getTotalFrames(), 31u) << "a shot draws one more frame";
 }
 
 // Whole runs -------------------------------------------------------------------------------
@@ -382,9 +418,9 @@ TEST_F(HeadlessRunTest, TheBuiltInDemonstrationPassesInAboutAMinute) {
 
 TEST_F(HeadlessRunTest, TheDemoPlayScriptPasses) {
   const char* source = std::getenv("MB_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path() / "../..";
   std::string out;
-  EXPECT_EQ(run(std::string(source) + "/tests/play/demo.play", out), 0) << out;
+  EXPECT_EQ(run((root / "tests/play/demo.play").string(), out), 0) << out;
 }
 
 }  // namespace
