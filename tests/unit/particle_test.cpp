@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -57,10 +58,15 @@ class ParticleTest : public WidgetTest {
 
 // Parsing ------------------------------------------------------------------------------------
 
+// The source root: MB_SOURCE_DIR, else three levels up from this file.
+std::string sourceDir() {
+  if (const char* dir = std::getenv("MB_SOURCE_DIR")) return dir;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+}
+
 TEST(ParticleDefinitionParse, ReadsTheAssetPacksSoundSparkle) {
-  const char* source = std::getenv("MB_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream in(std::string(source) + "/assets/starsPop/particles/tinySound.plist");
+  std::ifstream in(sourceDir() + "/assets/starsPop/particles/tinySound.plist");
+  ASSERT_TRUE(in);
   std::stringstream text;
   text << in.rdbuf();
   std::optional<ParticleDefinition> d = parseParticleDefinition(text.str());
