@@ -1,0 +1,105 @@
+// Start-up: the start sequence, the launch defaults, and what survives a restart.
+#include <gtest/gtest.h>
+
+#include "app/app_delegate.h"
+#include "app/settings_keys.h"
+#include "engine/platform/audio_engine.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/recording_audio_engine.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "support/headless_test.h"
+
+using namespace engine;
+
+namespace {
+
+ApplicationFactory gameFactory() {
+  return [] { return std::make_unique<AppDelegate>(); };
+}
+
+class StartUpTest : public HeadlessTest {};
+
+TEST_F(StartUpTest, StartSequenceSetsUpTheEngineAndRunsTheFirstStartScene) {
+  startHost(gameFactory());
+  Director& director = Director::instance();
+  EXPECT_FALSE(director.isDisplayStats());
+  EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 30);
+  EXPECT_EQ(director.getView()->getDesignResolutionSize(), Size(960, 640));
+  const std::vector<std::string> expected{"Armatures", "misc",     "scenes",
+                                          "sounds",    "starsPop", "promotion"};
+  EXPECT_EQ(FileUtils::instance().searchPaths(), expected);
+  EXPECT_EQ(mainLayerClassName(director.getRunningScene()), "Policy");
+  EXPECT_FALSE(SettingsStore::shared().getBool(keys::kIsAdLoaded, true));
+}
+
+TEST_F(StartUpTest, LaunchWritesTheDefaultsWhateverTheStoreHeld) {
+  SettingsStore& store = SettingsStore::shared();
+  // A previous run left every launch key at another value.
+  store.setBool(keys::kScaleY, true);
+  store.setInt(keys::kAdData, 90);
+  store.setBool(keys::kSoundState, false);
+  store.setBool(keys::kEffectState, false);
+  store.setBool(keys::kFirstStart, false);
+  store.setBool(keys::kTouchState, false);
+  store.setBool(keys::kBannerAllowed, true);
+  store.setInt(keys::kUseCase, 3);
+  store.setInt(keys::kLoad, 9);
+  store.setInt(keys::kShow, 7);
+  store.setBool(keys::kIsAdLoaded, true);
+
+  startHost(gameFactory());
+  EXPECT_FALSE(store.getBool(keys::kScaleY, true));
+  EXPECT_EQ(store.getInt(keys::kAdData, -1), 0);
+  EXPECT_TRUE(store.getBool(keys::kSoundState));
+  EXPECT_TRUE(store.getBool(keys::kEffectState));
+  EXPECT_TRUE(store.getBool(keys::kFirstStart));
+  EXPECT_TRUE(store.getBool(keys::kTouchState));
+  EXPECT_FALSE(store.getBool(keys::kBannerAllowed, true));
+  EXPECT_EQ(store.getInt(keys::kUseCase), 2);
+  EXPECT_EQ(store.getInt(keys::kLoad), 5);
+  EXPECT_EQ(store.getInt(keys::kShow), 1);
+  EXPECT_FALSE(store.getBool(keys::kIsAdLoaded, true));
+}
+
+TEST_F(StartUpTest, OnlyTheUnwrittenKeysCarryOverARestart) {
+  SettingsStore& store = SettingsStore::shared();
+  HeadlessHost& game = startHost(gameFactory());
+  store.setInt(keys::kHandPointerPosition, 4);
+  store.setInt(keys::kIndi, 4);
+  store.setBool(keys::kIsOnLoading, true);
+  store.setBool(keys::kIsAdShowing, true);
+  store.setBool(keys::kIsOnMain, true);
+  store.setBool(keys::kSoundState, false);  // the player switched music off
+
+  ASSERT_TRUE(game.restart());
+  EXPECT_EQ(store.getInt(keys::kHandPointerPosition), 4);
+  EXPECT_EQ(store.getInt(keys::kIndi), 4);
+  EXPECT_TRUE(store.getBool(keys::kIsOnLoading));
+  EXPECT_TRUE(store.getBool(keys::kIsAdShowing));
+  EXPECT_TRUE(store.getBool(keys::kIsOnMain));
+  EXPECT_TRUE(store.getBool(keys::kSoundState)) << "music is on again at every start";
+}
+
+TEST_F(StartUpTest, FirstStartSceneLeavesAfterItsEntranceAndOnlyThen) {
+  HeadlessHost& game = startHost(gameFactory());
+  game.advanceFrames(11);  // 0.4 s is 12 frames after the entrance
+  EXPECT_FALSE(Director::instance().isInTransition());
+  game.advanceFrames(1);
+  EXPECT_TRUE(Director::instance().isInTransition());
+}
+
+TEST_F(StartUpTest, BackgroundStopsOnlyTheFrameLoop) {
+  HeadlessHost& game = startHost(gameFactory());
+  AudioEngine::shared().playBackgroundMusic("sounds/bg.mp3", true);
+  const uint64_t frames = Director::instance().getTotalFrames();
+  game.background();
+  game.advanceSeconds(2);
+  EXPECT_EQ(Director::instance().getTotalFrames(), frames);
+  EXPECT_TRUE(AudioEngine::shared().isBackgroundMusicPlaying()) << "sounds keep playing";
+  game.foreground();
+  game.advanceFrames(1);
+  EXPECT_EQ(Director::instance().getTotalFrames(), frames + 1);
+}
+
+}  // namespace
