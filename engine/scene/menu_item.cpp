@@ -30,11 +30,14 @@ MenuItemImage* MenuItemImage::create(const std::string& normalPath, const std::s
 
 MenuItemImage::MenuItemImage() = default;
 
+// One sprite may fill several slots (the game shows the same picture normal and selected); it is
+// a child once and leaves only when no slot holds it.
 void MenuItemImage::replaceImage(Ref<Sprite>& slot, Sprite* image) {
   if (slot == image) return;
-  if (slot) removeChild(slot);
+  Ref<Sprite> old = slot;
   slot = image;
-  if (image) {
+  if (old && old != normal_ && old != selected_ && old != disabled_) removeChild(old);
+  if (image && image->getParent() != this) {
     image->setAnchorPoint({0, 0});
     image->setPosition(0, 0);
     addChild(image);

@@ -36,10 +36,8 @@ uint8_t toByte(float unit) {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
   const ParticleDefinition* definition = ParticleDefinitions::instance().get(plistPath);
-  ParticleSystem* system = definition ? makeAutoreleased<ParticleSystem>(*definition)
-                                      : makeAutoreleased<ParticleSystem>();
-  system->setName(plistPath);
-  return system;
+  return definition ? makeAutoreleased<ParticleSystem>(*definition)
+                    : makeAutoreleased<ParticleSystem>();
 }
 
 ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition& definition) {

@@ -201,5 +201,22 @@ TEST_F(MenuTest, NewImagesReplaceTheOldOnes) {
   EXPECT_EQ(fired_, 1);
 }
 
+TEST_F(MenuTest, OneSpriteCanBeBothNormalAndSelected) {
+  writePicture("off.png", 40, 40);
+  Sprite* off = Sprite::create("off.png");
+  item_->setNormalImage(off);
+  item_->setSelectedImage(off);
+  EXPECT_EQ(item_->getChildrenCount(), 1u);
+  touch(TouchPhase::Began, {100, 100});
+  EXPECT_TRUE(off->isVisible());
+  touch(TouchPhase::Ended, {100, 100});
+  EXPECT_TRUE(off->isVisible());
+  EXPECT_EQ(fired_, 1);
+  item_->setNormalImage(Sprite::create("item.png"));
+  EXPECT_EQ(off->getParent(), item_);  // still the selected image
+  item_->setSelectedImage(Sprite::create("item.png"));
+  EXPECT_EQ(off->getParent(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
