@@ -1,0 +1,94 @@
+#include "scenes/photo_capture.h"
+
+#include "engine/action/composite_actions.h"
+#include "engine/action/ease.h"
+#include "engine/action/instant_actions.h"
+#include "engine/action/motion_actions.h"
+#include "engine/core/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/screen_capture.h"
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture_cache.h"
+#include "scenes/load_ad.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kCameraSound = "sounds/camera.mp3";
+constexpr const char* kCompletionSound = "sounds/completion.mp3";
+constexpr Vec2 kPhotoCentre{480, 320};
+constexpr Vec2 kPhotoRest{480, -130};
+constexpr int kPhotoZ = 5;
+constexpr float kPhotoShare = 0.5f;       // of the screen in each direction
+constexpr float kPhotoRestScale = 0.15f;  // before the view's stretch
+
+void setShown(const std::vector<Node*>& nodes, bool shown) {
+  for (Node* node : nodes) {
+    if (node) node->setVisible(shown);
+  }
+}
+
+// The picture, half the screen in each direction, then away to the bottom edge where it stays.
+void flyPhotoAway(Node& layer) {
+  Sprite* photo = Sprite::create(galleryImagePath());
+  const Size picture = photo->getContentSize();
+  if (picture.width <= 0 || picture.height <= 0) {
+    log("photo: %s could not be read", galleryImagePath().c_str());
+    return;
+  }
+  const Size window = Director::instance().getWinSize();
+  photo->setPosition(kPhotoCentre);
+  photo->setScale(window.width / picture.width * kPhotoShare,
+                  window.height / picture.height * kPhotoShare);
+  layer.addChild(photo, kPhotoZ);
+  const float restScale = kPhotoRestScale / Director::instance().getView()->getScaleY();
+  WeakRef<Sprite> weak(photo);
+  photo->runAction(Sequence::create(
+      {DelayTime::create(2.0),
+       Spawn::create({EaseAction::create(EaseKind::CubicIn, MoveTo::create(0.5, kPhotoRest)),
+                      ScaleTo::create(1.0, restScale)}),
+       DelayTime::create(0.2), CallFunc::create([weak] {
+         if (Sprite* p = weak.get()) p->setLocalZOrder(0);
+       })}));
+}
+
+}  // namespace
+
+std::string galleryImagePath() {
+  return FileUtils::instance().writablePath() + kGalleryImageName;
+}
+
+void startPhotoCapture(loadAd& station, const std::vector<Node*>& hidden,
+                       ScreenShotDone onScreenShot) {
+  station.disableSceneTouch();
+  station.playEffect(kCameraSound);
+  station.playEffect(kCompletionSound);
+  setShown(hidden, false);
+  station.hideSoundBtn();
+  // Node's own scale: loadBanner's setScale() asks for a banner.
+  static_cast<Node&>(station).setScale(1.0f, 1.0f);
+  // The picture is read by the same path every time: drop the old one from the cache.
+  TextureCache::instance().removeAllTextures();
+  WeakRef<loadAd> weak(&station);
+  captureScreen(
+      [weak, done = std::move(onScreenShot)](bool succeeded, const std::string& path) {
+        if (weak.get()) done(succeeded, path);
+      },
+      kGalleryImageName);
+}
+
+void finishPhotoCapture(loadAd& station, bool succeeded, Node* cameraButton,
+                        const std::vector<Node*>& shown) {
+  station.enableSceneTouch();
+  if (cameraButton) cameraButton->stopAllActions();
+  station.setSceneScale(&station);
+  if (!succeeded) {
+    log("photo: the capture failed");
+    return;
+  }
+  station.showSoundBtn();
+  setShown(shown, true);
+  flyPhotoAway(station);
+}

@@ -1,0 +1,36 @@
+// Photo capture: the camera step of the stations that take a picture. The screen is tidied
+// (buttons hidden, banner squeeze undone), captured into "GalleryImageName.png" in the writable
+// directory, and the station's completion shows the picture shrinking away at the bottom of
+// the screen. Every capture overwrites the file; every reader builds the path the same way.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}  // namespace engine
+
+class loadAd;
+
+inline constexpr const char* kGalleryImageName = "GalleryImageName.png";
+
+// The picture file: the writable directory followed by "GalleryImageName.png".
+std::string galleryImagePath();
+
+// The completion of a capture: whether it succeeded and the path the engine wrote.
+using ScreenShotDone = std::function<void(bool succeeded, const std::string& path)>;
+
+// The capture step: locks touch, plays the camera sounds, hides the nodes and the sound button,
+// sets the station's scale to 1, clears the texture cache and starts the screen capture. The
+// completion is delivered only while the station still exists.
+void startPhotoCapture(loadAd& station, const std::vector<engine::Node*>& hidden,
+                       ScreenShotDone onScreenShot);
+
+// The completion in the stations that carry on: opens the touch lock, stops the camera
+// button's actions and re-applies the banner squeeze; on success shows the nodes and the sound
+// button again and flies the picture away to the bottom edge. A failed capture leaves the
+// nodes hidden.
+void finishPhotoCapture(loadAd& station, bool succeeded, engine::Node* cameraButton,
+                        const std::vector<engine::Node*>& shown);

@@ -1,0 +1,16 @@
+// GamePlayScenceDressUp: station 6, the wardrobe. Dress, earrings, shoes, hair band and
+// necklace; the dress changes top and skirt together, the shoes both feet. Next leads to the
+// meal station.
+#pragma once
+
+#include "engine/scene/physics.h"
+#include "engine/scene/scene.h"
+#include "stations/wardrobe_station.h"
+
+class GamePlayScenceDressUp : public WardrobeStation {
+ public:
+  static engine::Scene* createScene();
+  static GamePlayScenceDressUp* create(engine::PhysicsWorld* world);
+
+  GamePlayScenceDressUp();
+};

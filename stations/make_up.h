@@ -1,0 +1,16 @@
+// GamePlayScenceMakeUp: station 5, the make-up table. Eye shadow, blush, lipstick (both lips;
+// the upper lip moves into place), lenses and eyelashes on the girl's face. Next leads to the
+// dress-up station.
+#pragma once
+
+#include "engine/scene/physics.h"
+#include "engine/scene/scene.h"
+#include "stations/wardrobe_station.h"
+
+class GamePlayScenceMakeUp : public WardrobeStation {
+ public:
+  static engine::Scene* createScene();
+  static GamePlayScenceMakeUp* create(engine::PhysicsWorld* world);
+
+  GamePlayScenceMakeUp();
+};

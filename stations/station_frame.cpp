@@ -1,0 +1,223 @@
+#include "stations/station_frame.h"
+
+#include <cassert>
+
+#include "app/settings_keys.h"
+#include "engine/core/log.h"
+#include "engine/document/lookup.h"
+#include "engine/document/scene_documents.h"
+#include "engine/document/timeline.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture_cache.h"
+#include "stations/button_rows.h"
+#include "stations/station_registry.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr float kEdgeWidth = 3.0f;
+constexpr int kButtonZ = 1;
+constexpr int kOverlayZ = 20;  // the black band and the frame sprite
+
+// The band just above the design area; it covers the strip a banner squeeze frees at the top.
+Sprite* makeBlackBand() {
+  Sprite* band = Sprite::create("black.png");
+  band->setAnchorPoint({0, 0});
+  band->setScale(9.8f, 10.0f);
+  band->setPosition(0, 640);
+  return band;
+}
+
+// Named after the picture ("home", "next", "camera") so tests and play scripts can find it.
+Sprite* makeButton(const std::string& name, Vec2 position) {
+  Sprite* button = Sprite::create(name + ".png");
+  button->setName(name);
+  button->setPosition(position);
+  return button;
+}
+
+}  // namespace
+
+StationFrame::StationFrame(int stationNumber) : stationNumber_(stationNumber) {}
+
+bool StationFrame::initFrame(PhysicsWorld* world) {
+  if (!Layer::init()) return false;
+  TextureCache::instance().removeAllTextures();
+  setPhyWorld(world);
+  addListeners();
+  addChild(makeBlackBand(), kOverlayZ);
+  return true;
+}
+
+void StationFrame::setPhyWorld(PhysicsWorld* world) {
+  world_ = world;
+  const Size visible = Director::instance().getVisibleSize();
+  const Vec2 origin = Director::instance().getVisibleOrigin();
+  PhysicsBody* edges = PhysicsBody::createEdgeBox(visible, PhysicsMaterial{}, kEdgeWidth);
+  Node* edgeNode = Node::create();
+  edgeNode->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+  edgeNode->setPhysicsBody(edges);
+  if (world_) world_->addBody(edges);
+  addChild(edgeNode);
+}
+
+void StationFrame::addListeners() {
+  EventDispatcher& dispatcher = EventDispatcher::instance();
+
+  auto* contacts = EventListenerPhysicsContact::create();
+  contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
+  contacts->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
+  contacts->onContactPostSolve = [this](PhysicsContact& c) { onContactPostSolve(c); };
+  dispatcher.addEventListenerWithSceneGraphPriority(contacts, this);
+
+  dispatcher.setAccelerometerEnabled(true);
+  auto* tilt = EventListenerAcceleration::create(
+      [this](Acceleration* a, Event* e) { onAcceleration(a, e); });
+  dispatcher.addEventListenerWithSceneGraphPriority(tilt, this);
+
+  auto* touches = EventListenerTouchOneByOne::create();
+  touches->setSwallowTouches(true);
+  touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+  touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+}
+
+void StationFrame::onTouchCancelled(Touch* touch, Event* event) {
+  onTouchEnded(touch, event);
+}
+
+void StationFrame::loadScene(const std::string& sceneFile) {
+  sceneNode_ = SceneDocuments::createNode(sceneFile);
+  sceneNode_->setAnchorPoint({0.5f, 0.5f});
+  sceneNode_->setPosition(480, 320);
+  addChild(sceneNode_, 0);
+  sceneTimeline_ = SceneDocuments::createTimeline(sceneFile);
+  sceneNode_->runAction(sceneTimeline_);
+  sceneTimeline_->gotoFrameAndPause(0);
+}
+
+void StationFrame::loadGirl(const std::string& girlFile, int timelines) {
+  assert(sceneNode_ && "load the scene before the girl");
+  girl_ = childNamed(sceneNode_, "Girl");
+  if (!girl_) {
+    // Keep the station playable: the girl's steps then act on an empty node.
+    girl_ = Node::create();
+    sceneNode_->addChild(girl_);
+  }
+  for (int i = 0; i < timelines; ++i) {
+    Timeline* timeline = SceneDocuments::createTimeline(girlFile);
+    girl_->runAction(timeline);
+    timeline->gotoFrameAndPause(0);
+    girlTimelines_.emplace_back(timeline);
+  }
+  if (!girlTimelines_.empty()) girlTimelines_.front()->play("Breathing", true);
+}
+
+Timeline* StationFrame::girlTimeline(std::size_t index) const {
+  assert(index < girlTimelines_.size() && "the station made fewer girl timelines");
+  return girlTimelines_[index].get();
+}
+
+void StationFrame::LoadButton() {
+  const ButtonRow* row = buttonRowForStation(stationNumber_);
+  assert(row && "this station builds its buttons itself");
+  homeButton_ = makeButton("home", row->home);
+  addChild(homeButton_, kButtonZ);
+  nextButton_ = makeButton("next", row->next);
+  addChild(nextButton_, kButtonZ);
+  if (row->camera) {
+    cameraButton_ = makeButton("camera", *row->camera);
+    addChild(cameraButton_, kButtonZ);
+  }
+  addSoundButton(row->sound, this);
+  for (const ParticleSlot& slot : row->particles) {
+    ParticleSystem* system = ParticleSystem::create(slot.file);
+    system->setPosition(slot.position);
+    system->stopSystem();
+    addChild(system, slot.z);
+    particles_.push_back(system);
+  }
+  frameSprite_ = Sprite::create("frame.png");
+  frameSprite_->setAnchorPoint({0, 0});
+  frameSprite_->setPosition(0, 0);
+  frameSprite_->setVisible(false);
+  addChild(frameSprite_, kOverlayZ);
+  loadInterAd(this, nullptr);
+}
+
+ParticleSystem* StationFrame::particle(std::size_t index) const {
+  assert(index < particles_.size() && "no such particle system in this station's row");
+  return particles_[index];
+}
+
+Vec2 StationFrame::layerPoint(Touch* touch) const {
+  return convertTouchToNodeSpace(touch->getLocation());
+}
+
+bool StationFrame::hits(const Node* node, Vec2 point) const {
+  if (!node) return false;
+  const Node* parent = node->getParent();
+  const Vec2 local =
+      parent && parent != this ? parent->convertToNodeSpace(convertToWorldSpace(point)) : point;
+  return node->getBoundingBox().containsPoint(local);
+}
+
+bool StationFrame::dispatchFrameButtons(Vec2 point) {
+  if (hits(homeButton_, point)) {
+    goHome(stationNumber_);
+    return true;
+  }
+  if (hits(nextButton_, point)) {
+    goNext();
+    return true;
+  }
+  if (cameraButton_ && cameraArmed() && hits(cameraButton_, point)) {
+    takePhoto();
+    return true;
+  }
+  return false;
+}
+
+void StationFrame::goHome(int pointer) {
+  // The pointer is the player's progress: written even if the map cannot be opened.
+  SettingsStore::shared().setInt(keys::kHandPointerPosition, pointer);
+  Scene* map = createStationMapScene();
+  if (!map) {
+    log("station %d: the station map is not built, staying", stationNumber_);
+    return;
+  }
+  disableSceneTouch();
+  stopAllActions();
+  stopAllEffect();
+  playEffect(kSelectionSound);
+  EventDispatcher::instance().removeAllEventListeners();
+  runWithInterScene(map);
+}
+
+void StationFrame::goNext() {
+  Scene* next = createSceneAfterStation(stationNumber_);
+  if (!next) {
+    log("station %d: neither the next station nor the station map is built, staying",
+        stationNumber_);
+    return;
+  }
+  stopAllEffect();
+  disableSceneTouch();
+  EventDispatcher::instance().removeAllEventListeners();
+  runWithInterScene(next);
+}
+
+void StationFrame::finishStation() {
+  if (homeButton_) homeButton_->setVisible(false);
+  if (nextButton_) nextButton_->setVisible(false);
+  hideSoundBtn();
+  log("station %d: finished; the reward popup is not built yet", stationNumber_);
+}

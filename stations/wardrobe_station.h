@@ -1,0 +1,106 @@
+// WardrobeStation: the dress-up and make-up stations, near twins that differ only in their
+// look table (files, folders, sounds, skeleton paths, reactions). The girl stands in the middle,
+// a bar of five category buttons opens a tray of three thumbnails per page and four pages;
+// touching a thumbnail flies the item onto the girl, changes that part of her skeleton and
+// plays a sound, a sparkle and a short girl animation. There is no end: the player leaves by
+// next or home, and may take photos once something has been put on.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "stations/station_frame.h"
+
+namespace engine {
+class Sprite;
+}  // namespace engine
+
+inline constexpr int kCategoryCount = 5;
+inline constexpr int kPageCount = 4;
+inline constexpr int kSlotsPerPage = 3;
+
+using NodePath = std::vector<const char*>;
+
+// A second skin that changes together with a category's target.
+struct ExtraChange {
+  NodePath path;              // from the girl node
+  const char* picturePrefix;  // + (item + 1) + ".png"; null: the picture stays
+};
+
+struct WardrobeCategory {
+  const char* folder;    // item folder + n + ".png"; thumbnails folder + "Small/" + n + ".png"
+  NodePath target;       // from the girl node
+  const char* reaction;  // the girl animation after the item lands
+  std::optional<ExtraChange> extra;
+  std::optional<engine::Vec2> moveTargetTo;  // where the target goes each time it changes
+};
+
+struct WardrobeLook {
+  int stationNumber;
+  const char* sceneFile;
+  const char* girlFile;
+  const char* buttonBgFile;
+  const char* startEffect;
+  const char* selectionPrefix;  // + k + ".mp3", k = 0..4
+  const char* applyPrefix;      // + k + ".mp3", k = 0..4
+  engine::Vec2 firstSlot;       // slot 0 of the tray; slots 1 and 2 are shared
+  std::array<WardrobeCategory, kCategoryCount> categories;
+};
+
+class WardrobeStation : public StationFrame {
+ public:
+  bool init(engine::PhysicsWorld* world) override;
+  void onEnterTransitionDidFinish() override;
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void onTouchMoved(engine::Touch*, engine::Event*) override {}
+  void onTouchEnded(engine::Touch*, engine::Event*) override {}
+
+  // Shows the three thumbnails of the current category and page, hides the rest.
+  void gridFun();
+  // Hides every thumbnail and slides the tray off the right edge.
+  void gridFunOut();
+  // Flies the item from the touch point onto the target, then puts it on.
+  void updateTexture(int category, const std::string& picture, engine::Sprite* thumbnail,
+                     engine::Sprite* target, engine::Vec2 touchPoint);
+  // The end of a capture: buttons and tray back, the picture flies away.
+  void onScreenShot(bool succeeded, const std::string& path);
+
+ protected:
+  explicit WardrobeStation(const WardrobeLook& look);
+
+  bool cameraArmed() const override { return itemApplied_; }
+  void takePhoto() override;
+
+ private:
+  void findTargets();
+  void buildTray();
+  void startSparkleSweeps();
+  // The part of the dispatch after the frame's buttons; true when something took the touch.
+  bool dispatchTray(engine::Vec2 point);
+  void openTray(int category);
+  void turnPage(int step);
+  bool pickThumbnail(engine::Vec2 point);
+  void applyItem(int category, const std::string& picture, engine::Sprite* target);
+  engine::Sprite* thumbnail(int category, int page, int slot) const;
+  std::vector<engine::Node*> photoHiddenNodes() const;
+
+  const WardrobeLook& look_;
+  std::array<engine::Sprite*, kCategoryCount> targets_{};  // skins of the girl
+  std::array<engine::Sprite*, kCategoryCount> extraTargets_{};
+  std::array<engine::Node*, kCategoryCount> categoryButtons_{};
+  std::array<bool, kCategoryCount> categoryEnabled_{};
+  engine::Node* buttonBg_ = nullptr;
+  engine::Node* tray_ = nullptr;
+  engine::Node* nextPageArrow_ = nullptr;
+  engine::Node* previousPageArrow_ = nullptr;
+  std::array<engine::Sprite*, kCategoryCount * kPageCount * kSlotsPerPage> thumbnails_{};
+  engine::Ref<engine::Timeline> trayTimeline_;
+  int currentCategory_ = 0;
+  int currentPage_ = 0;
+  bool trayOpen_ = false;
+  bool itemApplied_ = false;
+  int lastItem_ = 0;
+};
