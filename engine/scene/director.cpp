@@ -118,7 +118,7 @@ void Director::mainLoop() {
 }
 
 void Director::reset() {
-  if (running_) {
+  if (running_ && running_->isRunning()) {  // end() may have let it exit already
     running_->onExit();
     running_->cleanup();
   }

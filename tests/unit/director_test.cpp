@@ -263,6 +263,8 @@ TEST_F(DirectorTest, EndExitsTheSceneAndStopsTheLoop) {
   EXPECT_TRUE(director().isEnded());
   EXPECT_EQ(journal_, (Journal{"only exit 1"}));
   EXPECT_EQ(director().getTotalFrames(), 0u);
+  director().reset();  // the scene has exited already: no second exit
+  EXPECT_EQ(journal_, (Journal{"only exit 1"}));
 }
 
 }  // namespace
