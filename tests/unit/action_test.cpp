@@ -157,6 +157,21 @@ TEST_F(ActionTest, RepeatForeverCarriesTheRemainderIntoTheNextRound) {
   }
 }
 
+TEST_F(ActionTest, StepsEndingInTheSameFrameRunInOrder) {
+  std::vector<std::string> order;
+  auto note = [&order](const char* what) {
+    return CallFunc::create([&order, what] { order.push_back(what); });
+  };
+  node_->runAction(Sequence::create({DelayTime::create(0.01), note("a"), DelayTime::create(0.01),
+                                     note("b"), DelayTime::create(0.05), note("c")}));
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+  runFrames(1);  // 0.07 s reached in frame 3
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(ActionTest, InstantActionAtTheStartOfARepeatedSequenceRunsOncePerRound) {
   std::vector<uint64_t> frames;
   node_->runAction(

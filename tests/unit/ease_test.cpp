@@ -71,6 +71,31 @@ TEST_F(EasedActionTest, OvershootingEaseLeavesTheRangeMidWay) {
   EXPECT_EQ(node_->getPositionX(), 100);
 }
 
+TEST_F(EasedActionTest, EasedSequenceOvershootsAtItsStartButNotPastItsEnd) {
+  node_->runAction(
+      EaseAction::create(EaseKind::BackInOut, Sequence::create({MoveTo::create(1, {100, 0})})));
+  runFrames(3);  // 0.1 s: eased time is negative, the first step moves backwards
+  EXPECT_LT(node_->getPositionX(), 0);
+  runFrames(24);  // 0.9 s: eased time is past the end, which shows as the end state
+  EXPECT_EQ(node_->getPositionX(), 100);
+}
+
+TEST_F(EasedActionTest, EaseThatRewindsAcrossAStepRestartsItFromTheCurrentState) {
+  // Bounce-in moves the eased time back and forth over the first 12.5 %, across the end of the
+  // 0.1 s grow: once grown, the node stays grown.
+  node_->runAction(EaseAction::create(
+      EaseKind::BounceInOut, Sequence::create({ScaleTo::create(0.1, 2), DelayTime::create(1.9)})));
+  bool grown = false;
+  for (int frame = 1; frame <= 30; ++frame) {
+    runFrames(1);
+    if (grown) {
+      ASSERT_FLOAT_EQ(node_->getScale(), 2) << "frame " << frame;
+    }
+    grown = grown || node_->getScale() == 2;
+  }
+  EXPECT_TRUE(grown);
+}
+
 // Scale of a wait 0.5 / grow to 1.5 over 0.5 / wait 0.5 / shrink to 1 over 0.5 loop at the
 // sequence time reached by the eased time.
 double loopScaleAt(double sequenceTime) {

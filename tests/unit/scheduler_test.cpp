@@ -31,16 +31,17 @@ TEST_F(SchedulerTest, CallsFollowDelayIntervalAndRepeat) {
     float interval;
     int repeat;
     float delay;
-    std::vector<uint64_t> frames;  // within the first 20 frames
+    int run;                       // frames
+    std::vector<uint64_t> frames;  // with a call
   };
   const Case cases[] = {
-      {"every frame", 0, -1, 0, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-      {"every 0.1 s, first after one interval", 0.1f, -1, 0, {3, 6, 9, 12, 15, 18}},
-      {"every 0.2 s after a 0.1 s delay", 0.2f, -1, 0.1f, {3, 9, 15}},
-      {"two repeats after the first call", 0.1f, 2, 0, {3, 6, 9}},
-      {"every frame for three calls", 0, 2, 0, {1, 2, 3}},
-      {"interval shorter than a frame", 0.01f, 3, 0, {1, 2, 3, 4}},
+      {"every frame", 0, -1, 0, 5, {1, 2, 3, 4, 5}},
+      {"every 0.1 s, first after one interval", 0.1f, -1, 0, 20, {3, 6, 9, 12, 15, 18}},
+      {"every 0.2 s after a 0.1 s delay", 0.2f, -1, 0.1f, 20, {3, 9, 15}},
+      {"two repeats after the first call", 0.1f, 2, 0, 20, {3, 6, 9}},
+      {"every frame for three calls", 0, 2, 0, 20, {1, 2, 3}},
+      {"interval shorter than a frame: once a frame", 0.01f, 3, 0, 20, {1, 2, 3, 4}},
+      {"remainder carried: 0.35 s is 10.5 frames", 0.35f, -1, 0, 40, {11, 21, 32}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -50,7 +51,7 @@ TEST_F(SchedulerTest, CallsFollowDelayIntervalAndRepeat) {
     std::vector<uint64_t> frames;
     node->schedule(note(frames), "tick", c.interval, c.repeat, c.delay);
     EXPECT_TRUE(node->isScheduled("tick"));
-    runFrames(20);
+    runFrames(c.run);
     EXPECT_EQ(frames, c.frames);
   }
 }
