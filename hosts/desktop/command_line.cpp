@@ -41,14 +41,8 @@ const std::vector<Option>& options() {
        }},
       {"--frames", " N", 1,
        [](CommandLine& c, auto v) {
-         c.frames = parsed<long>(v[0], 1, std::numeric_limits<long>::max());
+         c.frames = parsed<uint64_t>(v[0], 1, std::numeric_limits<uint64_t>::max());
          return c.frames.has_value();
-       }},
-      {"--test-click", " X Y", 2,
-       [](CommandLine& c, auto v) {
-         const auto x = parsed<int>(v[0], 0, 100000), y = parsed<int>(v[1], 0, 100000);
-         if (x && y) c.testClick = {{*x, *y}};
-         return x && y;
        }},
   };
   return table;

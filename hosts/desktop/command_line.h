@@ -6,10 +6,10 @@
 //   --data-dir DIR        the writable directory (settings.sqlite lives here)
 //   --assets DIR          the asset pack (default: <exe dir>/../assets)
 //   --frames N            the window quits after N frames (for tests)
-//   --test-click X Y      the window clicks once at window pixel (X, Y) after its first frames
 //   --print-settings      print every stored setting of --data-dir and quit
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +22,7 @@ struct CommandLine {
   std::string dataDir;
   std::string assetsDir;
   unsigned seed = 1;
-  std::optional<long> frames;
-  std::optional<std::pair<int, int>> testClick;
+  std::optional<uint64_t> frames;
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 

@@ -8,6 +8,7 @@
 #include "engine/platform/settings_store.h"
 #include "hosts/desktop/command_line.h"
 #include "hosts/desktop/default_application.h"
+#include "hosts/desktop/desktop_host.h"
 #include "hosts/headless/headless_run.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +55,6 @@ int main(int argc, char** argv) {
     return runHeadless({line.script, defaultPlayScript(), line.shotsDir, line.dataDir,
                         line.assetsDir, line.seed, createDefaultApplication});
   }
-  std::fprintf(stderr, "mirabloom: no window yet; use --headless\n");
-  return 2;
+  const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
+  return runDesktop({line.assetsDir, dataDir, createDefaultApplication, line.frames});
 }
