@@ -68,6 +68,7 @@ void SdlRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   }
   frameDrawn_ = offScreen;
+  if (overlay_) overlay_(renderer_);
   SDL_RenderPresent(renderer_);
 }
 

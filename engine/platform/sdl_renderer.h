@@ -4,6 +4,7 @@
 // HeadlessRenderer (headless_renderer.h) is the off-screen variant for tests and scripts.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ class SdlRenderer : public Renderer {
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return true; }
   bool saveFrame(const std::string& path) override;
+  // Drawn over every frame in window pixels just before it is shown, and not part of saved
+  // frames: the desktop host's simulated phone (banner, interstitial) draws here.
+  void setOverlay(std::function<void(SDL_Renderer*)> overlay) { overlay_ = std::move(overlay); }
   // The window's drawable size in pixels (larger than its size on high-density screens).
   int width() const override;
   int height() const override;
@@ -44,6 +48,7 @@ class SdlRenderer : public Renderer {
   int frameWidth_ = 0;
   int frameHeight_ = 0;
   bool frameDrawn_ = false;
+  std::function<void(SDL_Renderer*)> overlay_;
 };
 
 }  // namespace engine
