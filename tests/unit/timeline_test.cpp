@@ -270,7 +270,7 @@ TEST_F(TimelineTest, GotoFrameAndPauseSetsEveryTrackAndHolds) {
 
 TEST_F(TimelineTest, PauseResumeAndStopHaltWhereTheyAre) {
   Node* girl = addTree("girl.csb");
-  Timeline* timeline = runTimeline(girl, "girl.csb");
+  const Ref<Timeline> timeline = runTimeline(girl, "girl.csb");  // outlives its removal
   timeline->play("wave", true);  // 30..40
   runFrames(3);
   timeline->pause();
