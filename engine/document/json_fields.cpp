@@ -1,5 +1,6 @@
 #include "engine/document/json_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -45,6 +46,16 @@ bool jsonToScale(const json_t* value, Vec2& out) {
   return jsonToVec2(value, out);
 }
 
+bool isAssetPath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 bool failAt(ParseReport& report, const std::string& where, const std::string& message) {
   if (report.error.empty()) report.error = where + ": " + message;
   return false;
@@ -63,6 +74,15 @@ bool JsonFields::read(const char* key, std::string& out) const {
   if (!value) return true;
   if (!json_is_string(value)) return fail(key, "a text");
   out.assign(json_string_value(value), json_string_length(value));
+  return true;
+}
+
+bool JsonFields::readAssetPath(const char* key, std::string& out, bool optional) const {
+  std::string path;
+  if (!read(key, path)) return false;
+  if (!get(key) || (optional && path.empty())) return true;
+  if (!isAssetPath(path)) return fail(key, "a relative path inside the asset folders");
+  out = std::move(path);
   return true;
 }
 

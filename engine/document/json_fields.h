@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -24,6 +25,8 @@ bool jsonToFloat(const json_t* value, float& out);  // any finite number
 bool jsonToInt(const json_t* value, int& out);      // an integral number in int's range
 bool jsonToVec2(const json_t* value, Vec2& out);    // [x, y]
 bool jsonToScale(const json_t* value, Vec2& out);   // a number (both axes) or [x, y]
+// A relative path that stays inside the asset folders (no leading '/', no ".." part).
+bool isAssetPath(std::string_view path);
 
 // The fields of one JSON object, read by key. A reader leaves `out` alone when the key is
 // absent and returns false (recording the error) when the value is wrong.
@@ -38,6 +41,8 @@ class JsonFields {
   const json_t* get(const char* key) const { return json_object_get(object_, key); }
 
   bool read(const char* key, std::string& out) const;
+  // An asset path; empty only when `optional`.
+  bool readAssetPath(const char* key, std::string& out, bool optional) const;
   bool read(const char* key, bool& out) const;
   bool read(const char* key, float& out, float min, float max) const;
   bool read(const char* key, int& out, int min, int max) const;

@@ -65,7 +65,8 @@ bool parseTypeFields(const JsonFields& f, NodeDescription& node) {
     case NodeKind::Sprite: {
       f.warnUnknownKeys(kCommonKeys, kSpriteKeys);
       Rect rect;
-      if (!f.require("picture") || !f.read("picture", node.picture) || !f.readRect("rect", rect)) {
+      if (!f.require("picture") || !f.readAssetPath("picture", node.picture, false) ||
+          !f.readRect("rect", rect)) {
         return false;
       }
       if (f.get("rect")) node.textureRect = rect;
@@ -73,15 +74,16 @@ bool parseTypeFields(const JsonFields& f, NodeDescription& node) {
     }
     case NodeKind::Particle:
       f.warnUnknownKeys(kCommonKeys, kParticleKeys);
-      return f.require("file") && f.read("file", node.particleFile);
+      return f.require("file") && f.readAssetPath("file", node.particleFile, false);
     case NodeKind::Button:
       f.warnUnknownKeys(kCommonKeys, kButtonKeys);
-      return f.require("normal") && f.read("normal", node.picture) &&
-             f.read("pressed", node.pressedPicture) && f.read("disabled", node.disabledPicture) &&
+      return f.require("normal") && f.readAssetPath("normal", node.picture, false) &&
+             f.readAssetPath("pressed", node.pressedPicture, true) &&
+             f.readAssetPath("disabled", node.disabledPicture, true) &&
              f.read("enabled", node.enabled);
     case NodeKind::Progress:
       f.warnUnknownKeys(kCommonKeys, kProgressKeys);
-      return f.require("picture") && f.read("picture", node.picture) &&
+      return f.require("picture") && f.readAssetPath("picture", node.picture, false) &&
              f.read("midpoint", node.midpoint) && f.read("barChangeRate", node.barChangeRate) &&
              f.read("percentage", node.percentage, 0, 100);
   }

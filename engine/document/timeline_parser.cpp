@@ -65,7 +65,7 @@ bool parseValue(const json_t* value, TrackProperty property, Keyframe& key) {
     case TrackProperty::Picture:
       if (!json_is_string(value)) return false;
       key.picture.assign(json_string_value(value), json_string_length(value));
-      return true;
+      return isAssetPath(key.picture);
     case TrackProperty::ZOrder: {
       int z = 0;
       if (!jsonToInt(value, z)) return false;
@@ -89,7 +89,7 @@ const char* expectedValue(TrackProperty property) {
     case TrackProperty::Visible:
       return "expected true or false";
     case TrackProperty::Picture:
-      return "expected a picture path";
+      return "expected a relative picture path inside the asset folders";
     case TrackProperty::ZOrder:
       return "expected an integer";
   }
