@@ -1,0 +1,69 @@
+// Headless host: wall time of one minute of virtual play of the demonstration, as the built-in
+// play script plays it (taps, a drag, scene fades, the sound switch), and of a minute left idle
+// on the garden (timeline, particles, frames drawn only on demand). Each iteration launches the
+// application afresh on a fresh data directory.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "hosts/desktop/default_application.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_script_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// MB_ASSETS, else the pack built next to the benchmark: <exe dir>/../assets.
+std::string assetsDir() {
+  const char* assets = std::getenv("MB_ASSETS");
+  if (assets && *assets) return assets;
+  std::error_code ec;
+  return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = fs::temp_directory_path() / "headless-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::perror("mkdtemp");
+    path_ = pattern;
+  }
+  ~ScratchDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void BM_DemonstrationScriptMinute(benchmark::State& state) {
+  engine::setLogToStandardError(false);
+  const PlayScript script = parsePlayScript(defaultPlayScript());
+  for (auto _ : state) {
+    ScratchDir data;
+    HeadlessHost host({assetsDir(), data.path(), createDefaultApplication});
+    std::ostringstream out;
+    PlayScriptRunner runner(host, data.path() + "/shots", out);
+    if (!host.start() || !runner.run(script)) state.SkipWithError(out.str().c_str());
+  }
+  engine::setLogToStandardError(true);
+}
+BENCHMARK(BM_DemonstrationScriptMinute)->Unit(benchmark::kMillisecond);
+
+void BM_IdleGardenMinute(benchmark::State& state) {
+  for (auto _ : state) {
+    ScratchDir data;
+    HeadlessHost host({assetsDir(), data.path(), createDefaultApplication});
+    if (!host.start()) state.SkipWithError("the demonstration did not start");
+    host.advanceSeconds(60);
+  }
+}
+BENCHMARK(BM_IdleGardenMinute)->Unit(benchmark::kMillisecond);
+
+}  // namespace
