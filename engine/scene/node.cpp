@@ -150,6 +150,9 @@ void Node::setLocalZOrder(int z) {
 
 void Node::onEnter() {
   running_ = true;
+  // Entering starts afresh: a node taken out of a scene paused by a transition must not stay
+  // frozen in its new tree.
+  paused_ = false;
   if (hasWork()) registerWork();
   for (auto& child : snapshot(getChildren())) {
     if (child->parent_ == this && !child->running_) child->onEnter();

@@ -99,7 +99,8 @@ class Node : public Object {
   virtual void onExit();
   // Stops every action and scheduled callback of this node and its children.
   virtual void cleanup();
-  // A paused node keeps its actions and callbacks but does not advance them.
+  // A paused node keeps its actions and callbacks but does not advance them; entering a
+  // running tree resumes it.
   void pause() { paused_ = true; }
   void resume() { paused_ = false; }
   bool isPaused() const { return paused_; }

@@ -132,6 +132,24 @@ TEST_F(DirectorTest, OutgoingScenePausesAtOnceAndIsDestroyedAtTheSwap) {
   EXPECT_EQ(actions, 3);
 }
 
+TEST_F(DirectorTest, NodeMovedFromThePausedSceneRunsInTheNewOne) {
+  JournalScene* old = scene("old");
+  director().runWithScene(old);
+  Ref<Node> carried = Node::create();
+  old->addChild(carried);
+  int ticks = 0;
+  carried->schedule([&](float) { ++ticks; }, "tick");
+  JournalScene* incoming = scene("new");
+  director().replaceScene(incoming, 1);
+  runFrames(5);
+  carried->removeFromParentAndCleanup(false);  // before the swap, which cleans the old tree up
+  incoming->addChild(carried);
+  runFrames(10);  // the swap is in frame 15
+  ASSERT_EQ(ticks, 0);
+  runFrames(2);
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(DirectorTest, FadeOpacityRisesToBlackThenFallsBack) {
   director().runWithScene(scene("old"));
   director().replaceScene(scene("new"), 1);
