@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/draw_list.h"
 #include "engine/scene/layer.h"
 #include "engine_fixture.h"
 
@@ -187,6 +188,59 @@ TEST_F(NodeChildrenTest, RemoveAllChildrenDetachesEach) {
   root->removeAllChildren();
   EXPECT_EQ(root->getChildrenCount(), 0u);
   EXPECT_FALSE(kept);
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+// Draws one untextured unit quad at its own origin, so the list shows who drew where.
+class Marker : public Node {
+ public:
+  static Marker* create(float id) {
+    Marker* marker = makeAutoreleased<Marker>();
+    marker->setPosition(id, 0);
+    return marker;
+  }
+  void draw(DrawList& list, const AffineTransform& toWorld, uint8_t opacity) override {
+    list.addQuad(nullptr, toWorld, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1),
+                 Color4B{255, 255, 255, opacity});
+  }
+};
+
+TEST_F(NodeChildrenTest, DrawOrderIsTreeOrderThenGlobalZ) {
+  // Positions are relative to the parent, so ids add up: a = 1, aBelow = 1 + 2, lifted = 3 + 4.
+  Ref<Node> root = Node::create();
+  Node* a = Marker::create(1);
+  Node* b = Marker::create(10);
+  Node* c = Marker::create(20);
+  Node* aBelow = Marker::create(2);
+  Node* aAbove = Marker::create(5);
+  Node* lifted = Marker::create(4);
+  Node* hidden = Marker::create(100);
+  root->addChild(a);
+  root->addChild(b, 1);
+  root->addChild(c);
+  root->addChild(hidden);
+  a->addChild(aBelow, -1);
+  a->addChild(aAbove);
+  aBelow->addChild(lifted);
+  lifted->setGlobalZOrder(5);
+  hidden->setVisible(false);
+  a->setOpacity(128);
+
+  DrawList list;
+  root->visit(list, AffineTransform::identity(), 255);
+  list.finish();
+  std::vector<float> drawn;
+  std::vector<int> alphas;
+  for (const DrawCommand& command : list.commands()) {
+    for (std::size_t i = command.firstIndex; i < command.firstIndex + command.indexCount; i += 6) {
+      const DrawVertex& corner = list.vertices()[list.indices()[i]];
+      drawn.push_back(corner.position.x);
+      alphas.push_back(corner.color.a);
+    }
+  }
+  EXPECT_EQ(drawn, (std::vector<float>{3, 1, 6, 20, 10, 7}));
+  EXPECT_EQ(alphas, (std::vector<int>{128, 128, 128, 255, 255, 128}));  // opacity cascades
 }
 
 // Lifecycle ----------------------------------------------------------------------------------
