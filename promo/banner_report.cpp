@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/settings_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "promo/banner_scale.h"
@@ -29,8 +30,8 @@ bool isBannerReport(json_t* methodParams) {
 void handleBannerReport(json_t* methodParams) {
   const int height = parseHeight(json_object_get(methodParams, "bundleid"));
   engine::SettingsStore& settings = engine::SettingsStore::shared();
-  settings.setInt("adData", height);
-  settings.setBool("scaleY", true);
+  settings.setInt(keys::kAdData, height);
+  settings.setBool(keys::kScaleY, true);
 
   const float bannerHeight = static_cast<float>(height);
   const int sceneHeight = deviceSceneHeight();
