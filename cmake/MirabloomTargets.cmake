@@ -11,17 +11,20 @@ function(mb_glob_sources out)
 endfunction()
 
 # One test executable per source file, so a failing build of one file does not hide the rest.
-# Every test runs with its own fresh writable directory (MB_TEST_TMP) and the built asset pack.
+# Every test gets the built asset pack (MB_ASSETS) and the source root (MB_SOURCE_DIR).
 function(mb_add_test_dir dir prefix)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   foreach(src IN LISTS sources)
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE mb_test_support GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE mb_test_support GTest::gtest GTest::gmock
+                          GTest::gtest_main)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "MB_ASSETS=${CMAKE_BINARY_DIR}/assets;MB_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      # Two properties of one value each: a list value would be split by test discovery.
+      PROPERTIES ENVIRONMENT "MB_ASSETS=${CMAKE_BINARY_DIR}/assets"
+                 ENVIRONMENT_MODIFICATION "MB_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}"
       DISCOVERY_TIMEOUT 60)
     if(TARGET mb_assets)
       add_dependencies(${target} mb_assets)
