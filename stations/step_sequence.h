@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/action.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object.h"
 
 namespace engine {
-class Action;
-class FiniteTimeAction;
 class Node;
 class ParticleSystem;
 class Timeline;

@@ -1,0 +1,225 @@
+// The frame every station shares, seen through the dress-up and make-up stations: what the
+// build puts up, the touch lock, the banner squeeze and the black band, the photo step under a
+// banner, the step scripts, the touch tools and the station table.
+#include <algorithm>
+
+#include "app/settings_keys.h"
+#include "engine/core/strict_mode.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
+#include "screens/wardrobe_station_fixture.h"
+#include "stations/step_sequence.h"
+#include "stations/touch_tools.h"
+
+using namespace engine;
+
+namespace {
+
+Node* mainLayer() {
+  return Director::instance().getRunningScene()->getChildren().front();
+}
+
+Sprite* childShowing(Node* parent, const std::string& picture) {
+  for (Node* child : parent->getChildren()) {
+    auto* sprite = dynamic_cast<Sprite*>(child);
+    if (sprite && sprite->getPicturePath() == picture) return sprite;
+  }
+  return nullptr;
+}
+
+using StationFrameTest = WardrobeStationTest;
+
+TEST_F(StationFrameTest, BuildPutsUpTheButtonRowOfTheStationsTable) {
+  struct Case {
+    int station;
+    Vec2 home, next, camera, sound;
+  };
+  const Case cases[] = {
+      {5, {40, 560}, {250, 560}, {180, 560}, {110, 560}},
+      {6, {150, 560}, {360, 560}, {290, 560}, {220, 560}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    openStation(c.station);
+    EXPECT_EQ(node("@home")->getPosition(), c.home);
+    EXPECT_EQ(node("@next")->getPosition(), c.next);
+    EXPECT_EQ(node("@camera")->getPosition(), c.camera);
+    for (const char* button : {"@home", "@next", "@camera"}) {
+      EXPECT_EQ(node(button)->getLocalZOrder(), 1) << button;
+    }
+    EXPECT_TRUE(childShowing(mainLayer(), "Adloading/bg.png")) << "the interstitial screen";
+    Node* soundMenu = nullptr;
+    for (Node* child : mainLayer()->getChildren()) {
+      for (Node* item : child->getChildren()) {
+        if (item->getPosition() == c.sound) soundMenu = child;
+      }
+    }
+    EXPECT_NE(soundMenu, nullptr) << "the sound button";
+  }
+}
+
+TEST_F(StationFrameTest, BuildAddsEdgesBandFrameAndStoppedParticles) {
+  openStation(6);
+  const PhysicsWorld* world = Director::instance().getRunningScene()->getPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(world->bodies().size(), 1u);
+  EXPECT_EQ(world->bodies().front()->getSize(), Size(960, 640));
+  EXPECT_EQ(world->bodies().front()->getEdgeWidth(), 3.0f);
+
+  Sprite* band = childShowing(mainLayer(), "black.png");
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->getPosition(), Vec2(0, 640));
+  EXPECT_EQ(band->getScaleX(), 9.8f);
+  EXPECT_EQ(band->getScaleY(), 10.0f);
+  EXPECT_EQ(band->getLocalZOrder(), 20);
+
+  Sprite* frame = childShowing(mainLayer(), "frame.png");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(frame->getLocalZOrder(), 20);
+
+  std::vector<std::string> particles;
+  for (Node* child : mainLayer()->getChildren()) {
+    if (auto* system = dynamic_cast<ParticleSystem*>(child); system && !system->isActive()) {
+      particles.push_back(std::to_string(child->getLocalZOrder()));
+    }
+  }
+  // The sound button's sparkle emits on its own; the row's three systems start stopped.
+  EXPECT_EQ(std::count(particles.begin(), particles.end(), "5"), 1);
+  EXPECT_EQ(std::count(particles.begin(), particles.end(), "6"), 2);
+}
+
+TEST_F(StationFrameTest, TheTouchLockSilencesEveryButton) {
+  openStation(6);
+  host().advanceSeconds(kIntroSeconds);
+  SettingsStore::shared().setBool(keys::kTouchState, false);
+  const std::size_t mark = host().startedSounds().size();
+  for (const char* button : {"@home", "@next", "@btn0"}) tapNode(button);
+  host().advanceSeconds(1);
+  EXPECT_TRUE(soundsSince(mark).empty());
+  EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), -1);
+  EXPECT_NE(node("@grid")->getPosition(), Vec2(882.52f, 299.69f));
+}
+
+TEST_F(StationFrameTest, BannerSqueezesTheStationAndTheBandCoversTheStripAbove) {
+  openStation(6);
+  SettingsStore::shared().setBool(keys::kScaleY, true);
+  SettingsStore::shared().setInt(keys::kAdData, 100);
+  host().advanceSeconds(7);  // the loading screen ends and fits the station to the banner
+  Node* layer = mainLayer();
+  ASSERT_LT(layer->getScaleY(), 1.0f);
+  const Sprite* band = childShowing(layer, "black.png");
+  const Vec2 bandBottom = layer->convertToWorldSpace(band->getPosition());
+  const Vec2 bandTop = layer->convertToWorldSpace(Vec2(0, 640 + 64 * 10));
+  EXPECT_LE(bandBottom.y, 640 * layer->getScaleY() + 0.01f) << "no gap above the design area";
+  EXPECT_GE(bandTop.y, 640.0f) << "up to the top of the screen";
+}
+
+TEST_F(StationFrameTest, PhotoShowsTheWholeDesignAreaAndThenSqueezesAgain) {
+  openStation(6);
+  SettingsStore::shared().setBool(keys::kScaleY, true);
+  SettingsStore::shared().setInt(keys::kAdData, 100);
+  host().advanceSeconds(7);
+  const float squeezed = mainLayer()->getScaleY();
+  chooseItem(0, 1);
+  host().touchDown(centreOnScreen(node("@camera")));
+  EXPECT_EQ(mainLayer()->getScaleY(), 1.0f);
+  host().touchUp();
+  host().advanceFrames(3);
+  EXPECT_EQ(mainLayer()->getScaleY(), squeezed);
+}
+
+TEST_F(StationFrameTest, StepsArmAfterTheirWaitAndDieWithTheLayersActions) {
+  openStation(6);
+  bool armed = false;
+  bool late = false;
+  Node* layer = mainLayer();
+  Steps().wait(1.0).arm(armed).wait(1.0).arm(late).runOn(layer);
+  host().advanceSeconds(0.9);
+  EXPECT_FALSE(armed);
+  host().advanceSeconds(0.2);
+  EXPECT_TRUE(armed);
+  layer->stopAllActions();  // what home does: the rest of the script is cancelled
+  host().advanceSeconds(2);
+  EXPECT_FALSE(late);
+}
+
+TEST_F(StationFrameTest, SparkleSweepFliesItsPathAndGoesHome) {
+  openStation(6);
+  ParticleSystem* sweep = ParticleSystem::create("particles/moveParticle.plist");
+  mainLayer()->addChild(sweep);
+  sweep->stopSystem();
+  runSparkleSweep(sweep, {0, 0}, {{100, 0}, {100, 100}}, 3);
+  host().advanceSeconds(1.9);
+  EXPECT_FALSE(sweep->isActive());
+  host().advanceSeconds(1.1);  // one leg of the path flown
+  EXPECT_TRUE(sweep->isActive());
+  EXPECT_NEAR(sweep->getPositionX(), 100, 0.01);
+  host().advanceSeconds(1.1);
+  EXPECT_FALSE(sweep->isActive());
+  EXPECT_EQ(sweep->getPosition(), Vec2(0, 0));
+  host().advanceSeconds(5.0);  // rest 3 s, then the next round begins after 2 s
+  EXPECT_TRUE(sweep->isActive());
+}
+
+TEST(TouchTools, RubbingMovesTheOverlayByOneUntilItsThreshold) {
+  struct Case {
+    Rub rub;
+    uint8_t start, threshold;
+    int movesToGoal;  // touch-move events, the one that reaches the goal included
+  };
+  const Case cases[] = {
+      {Rub::Fill, 0, 230, 230},    // hand and mask in the salon
+      {Rub::Clear, 255, 21, 235},  // towel, toothbrush
+      {Rub::Fill, 240, 230, 1},    // already there: the first move says so
+  };
+  for (const Case& c : cases) {
+    Ref<Node> overlay = Node::create();
+    overlay->setOpacity(c.start);
+    int moves = 1;
+    while (!rubStep(overlay.get(), c.rub, c.threshold)) ++moves;
+    EXPECT_EQ(moves, c.movesToGoal);
+    const uint8_t reached = overlay->getOpacity();
+    EXPECT_TRUE(rubStep(overlay.get(), c.rub, c.threshold)) << "stays reached";
+    EXPECT_EQ(overlay->getOpacity(), reached) << "and stays put";
+  }
+}
+
+TEST(TouchTools, DraggedItemGlidesBackToWhereItWasPickedUp) {
+  Ref<Node> item = Node::create();
+  item->setPosition(10, 20);
+  DraggedItem drag;
+  drag.pickUp(item.get());
+  drag.follow({300, 200});
+  EXPECT_EQ(item->getPosition(), Vec2(300, 200));
+  drag.glideBack(0.3);
+  EXPECT_FALSE(drag.isDragging());
+  EXPECT_EQ(drag.restPosition(), Vec2(10, 20));
+  drag.follow({0, 0});
+  EXPECT_EQ(item->getPosition(), Vec2(300, 200)) << "a let-go item no longer follows";
+}
+
+TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
+  EXPECT_EQ(stationFactory(0), nullptr);
+  EXPECT_EQ(stationFactory(11), nullptr);
+  EXPECT_NE(stationFactory(5), nullptr);
+  EXPECT_NE(stationFactory(6), nullptr);
+  openStation(5);
+  Ref<Scene> afterMakeUp = createSceneAfterStation(5);
+  ASSERT_TRUE(afterMakeUp);
+  EXPECT_EQ(mainLayerClassName(afterMakeUp.get()), "GamePlayScenceDressUp");
+  EXPECT_EQ(Ref<Scene>(createSceneAfterStation(6)).get(), createStationMapScene())
+      << "the meal station is not built: the map, or nothing while there is none";
+}
+
+TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {
+  openStation(7);
+  EXPECT_EQ(runningLayer(), "Policy");
+  const auto& lines = host().logLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("--station 7") != std::string::npos;
+  }));
+}
+
+}  // namespace
