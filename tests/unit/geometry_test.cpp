@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/view.h"
+
 namespace engine {
 namespace {
 
@@ -79,6 +81,25 @@ TEST(AffineTransformTest, RectangleBoundsOfARotatedRectangle) {
   EXPECT_FLOAT_EQ(bounds.maxX(), 0);
   EXPECT_FLOAT_EQ(bounds.minY(), 0);
   EXPECT_FLOAT_EQ(bounds.maxY(), 4);
+}
+
+TEST(ViewTest, StretchesTheDesignAreaOverTheWindowWithYFlipped) {
+  struct Case {
+    Size frame;
+    Vec2 pixel;
+    Vec2 design;
+  };
+  const Case cases[] = {
+      {{960, 640}, {0, 0}, {0, 640}},         {{960, 640}, {960, 640}, {960, 0}},
+      {{1920, 1280}, {480, 320}, {240, 480}}, {{960, 320}, {480, 160}, {480, 320}},
+      {{480, 1280}, {120, 1280}, {240, 0}},
+  };
+  for (const Case& c : cases) {
+    View view("test");
+    view.setFrameSize(c.frame.width, c.frame.height);
+    expectNear(view.windowToDesign(c.pixel), c.design);
+    expectNear(view.designToWindow(c.design), c.pixel);
+  }
 }
 
 }  // namespace
