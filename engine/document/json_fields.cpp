@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
 namespace engine {
+namespace {
+
+std::string formatNumber(double number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", number);
+  return text;
+}
+
+}  // namespace
 
 bool jsonToFloat(const json_t* value, float& out) {
   if (!json_is_number(value)) return false;
@@ -100,7 +110,7 @@ bool JsonFields::read(const char* key, float& out, float min, float max) const {
   float number = 0;
   if (!jsonToFloat(value, number) || number < min || number > max) {
     return failAt(report_, placeOf(key),
-                  "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
+                  "expected a number from " + formatNumber(min) + " to " + formatNumber(max));
   }
   out = number;
   return true;

@@ -1,6 +1,6 @@
 #include "engine/document/scene_parser.h"
 
-#include <cstring>
+#include <cstdint>
 
 #include "engine/document/timeline_parser.h"
 
