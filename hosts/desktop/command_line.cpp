@@ -39,6 +39,11 @@ const std::vector<Option>& options() {
          if (seed) c.seed = *seed;
          return seed.has_value();
        }},
+      {"--station", " N", 1,
+       [](CommandLine& c, auto v) {
+         c.station = parsed<int>(v[0], 1, 10);
+         return c.station.has_value();
+       }},
       {"--frames", " N", 1,
        [](CommandLine& c, auto v) {
          c.frames = parsed<uint64_t>(v[0], 1, std::numeric_limits<uint64_t>::max());

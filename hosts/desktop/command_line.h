@@ -7,6 +7,7 @@
 //   --assets DIR          the asset pack (default: <exe dir>/../assets)
 //   --frames N            the window quits after N frames (for tests)
 //   --print-settings      print every stored setting of --data-dir and quit
+//   --station N           open station N (1 to 10) right after launching, if it is built
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct CommandLine {
   std::string assetsDir;
   unsigned seed = 1;
   std::optional<uint64_t> frames;
+  std::optional<int> station;
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 

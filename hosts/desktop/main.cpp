@@ -10,6 +10,7 @@
 #include "hosts/desktop/default_application.h"
 #include "hosts/desktop/desktop_host.h"
 #include "hosts/headless/headless_run.h"
+#include "stations/station_registry.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,13 @@ int main(int argc, char** argv) {
   }
   if (line.assetsDir.empty()) line.assetsDir = builtAssetsDir();
   if (line.printSettings) return printSettings(line.dataDir.empty() ? userDataDir() : line.dataDir);
+  const engine::ApplicationFactory application =
+      line.station ? startingAtStation(createDefaultApplication, *line.station)
+                   : engine::ApplicationFactory(createDefaultApplication);
   if (line.headless) {
     return runHeadless({line.script, defaultPlayScript(), line.shotsDir, line.dataDir,
-                        line.assetsDir, line.seed, createDefaultApplication});
+                        line.assetsDir, line.seed, application});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop({line.assetsDir, dataDir, createDefaultApplication, line.frames});
+  return runDesktop({line.assetsDir, dataDir, application, line.frames});
 }
