@@ -3,9 +3,11 @@
 #include "engine/scene/director.h"
 
 int deviceSceneHeight() {
-  const engine::View* view = engine::Director::instance().getView();
+  const engine::Director& director = engine::Director::instance();
+  const engine::View* view = director.getView();
   if (!view) return 0;
-  return static_cast<int>(view->getScaleY() * view->getFrameSize().height);
+  // Pixels per design point times the design height: the screen's height in device pixels.
+  return static_cast<int>(view->getScaleY() * director.getWinSizeInPixels().height);
 }
 
 float sceneScaleForBanner(float bannerHeight, int sceneHeight) {
