@@ -91,8 +91,11 @@ bool savePngFile(SDL_Surface* picture, const std::string& path) {
   }
 
   const std::filesystem::path target(path);
-  std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Hidden and unique, beside the target so the rename stays on one file system.
+  std::string temp = target.parent_path().string();
+  if (!temp.empty()) temp.push_back('/');
+  temp.push_back('.');
+  temp.append(target.filename().string()).append(".XXXXXX");
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
     log("PNG: cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));

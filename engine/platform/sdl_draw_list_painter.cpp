@@ -76,10 +76,13 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
       texture = uploaded(*command.texture);
       if (!texture) continue;
     }
-    const int* indices = list.indices().data() + command.firstIndex;
-    if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount, indices,
-                           static_cast<int>(command.indexCount)) != 0) {
-      log("RENDER: cannot draw geometry: %s", SDL_GetError());
+    arrangeTriangles(vertices_.data(), list.indices().data() + command.firstIndex,
+                     command.indexCount, texture != nullptr, arranged_, runs_);
+    for (const IndexRun& run : runs_) {
+      if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount,
+                             arranged_.data() + run.first, static_cast<int>(run.count)) != 0) {
+        log("RENDER: cannot draw geometry: %s", SDL_GetError());
+      }
     }
   }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/platform/sdl_triangle_order.h"
 
 namespace engine {
 
@@ -41,7 +42,10 @@ class SdlDrawListPainter {
   // Uploads hold it weakly: once the painter is gone its SDL renderer is going (and takes its
   // textures with it), so a Texture dropping its upload later must not destroy it again.
   std::shared_ptr<void> token_;
+  // Scratch of each frame, kept to avoid allocations.
   std::vector<SDL_Vertex> vertices_;
+  std::vector<int> arranged_;
+  std::vector<IndexRun> runs_;
 };
 
 }  // namespace engine

@@ -93,6 +93,22 @@ class RenderTest : public ::testing::Test {
     return name;
   }
 
+  // Writes a w x h picture in four quadrants (top left, top right, bottom left, bottom right
+  // as the picture is seen); returns its name.
+  std::string writeQuadrants(const std::string& name, int w, int h, Color4B topLeft,
+                             Color4B topRight, Color4B bottomLeft, Color4B bottomRight) const {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    const Color4B colours[4] = {topLeft, topRight, bottomLeft, bottomRight};
+    for (int i = 0; i < 4; ++i) {
+      const SDL_Rect quadrant{(i % 2) * w / 2, (i / 2) * h / 2, w / 2, h / 2};
+      const Color4B c = colours[i];
+      SDL_FillRect(surface, &quadrant, SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a));
+    }
+    EXPECT_EQ(IMG_SavePNG(surface, (dir_ / name).c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+    return name;
+  }
+
   static Scene* runScene() {
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);

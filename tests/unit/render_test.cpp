@@ -35,6 +35,39 @@ TEST_F(RenderTest, PictureLandsOnTheStretchedAndFlippedOutput) {
   EXPECT_TRUE(colorNear(pixelAtDesign({200, 560}), kBlack));
 }
 
+TEST_F(RenderTest, PicturesKeepTheirOrientationUprightFlippedAndTurned) {
+  struct Case {
+    const char* name;
+    bool flippedX;
+    float rotation;
+    // Colours seen at the top left, top right, bottom left and bottom right of the sprite.
+    Color4B seen[4];
+  };
+  const std::vector<Case> cases = {
+      {"upright", false, 0, {kRed, kGreen, kBlue, kWhite}},
+      {"flipped", true, 0, {kGreen, kRed, kWhite, kBlue}},
+      {"half turn", false, 180, {kWhite, kBlue, kGreen, kRed}},
+      {"quarter turn clockwise", false, 90, {kBlue, kRed, kWhite, kGreen}},
+      {"quarter turn anticlockwise", false, -90, {kGreen, kWhite, kRed, kBlue}},
+      {"flipped quarter turn", true, 90, {kWhite, kGreen, kBlue, kRed}},
+  };
+  const std::string picture = writeQuadrants("quadrants.png", 80, 80, kRed, kGreen, kBlue, kWhite);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene* scene = runScene();
+    Sprite* sprite = Sprite::create(picture);
+    sprite->setPosition(480, 320);
+    sprite->setFlippedX(c.flippedX);
+    sprite->setRotation(c.rotation);
+    scene->addChild(sprite);
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixelAtDesign({460, 340}), c.seen[0]));
+    EXPECT_TRUE(colorNear(pixelAtDesign({500, 340}), c.seen[1]));
+    EXPECT_TRUE(colorNear(pixelAtDesign({460, 300}), c.seen[2]));
+    EXPECT_TRUE(colorNear(pixelAtDesign({500, 300}), c.seen[3]));
+  }
+}
+
 TEST_F(RenderTest, OpacityAndTintBlendOverWhatIsBelow) {
   struct Case {
     const char* name;

@@ -1,0 +1,135 @@
+// Rendering: software rendering (the headless renderer) of a 960 x 640 frame with 300 sprites,
+// upright and rotated, then with five particle systems added, and the cost of saving a frame
+// as a PNG the way a screen capture does. Pictures are generated at start, not read from the
+// asset pack.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/release_pool.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/headless_renderer.h"
+#include "engine/scene/director.h"
+#include "engine/scene/draw_list.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture_cache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+constexpr int kSprites = 300;
+constexpr int kPictures = 10;
+constexpr int kParticleSystems = 5;
+
+// A folder of pictures that lives as long as one benchmark, set as the resource root.
+class PictureFolder {
+ public:
+  PictureFolder() {
+    std::string pattern = (fs::temp_directory_path() / "render-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::perror("mkdtemp");
+    path_ = pattern;
+    FileUtils::instance().setResourceRoot(path_.string());
+    for (int i = 0; i < kPictures; ++i) write(pictureName(i), 64, 64, 40 + 20 * i);
+    write("particle.png", 16, 16, 255);
+  }
+  ~PictureFolder() {
+    TextureCache::instance().removeAllTextures();
+    fs::remove_all(path_);
+  }
+  static std::string pictureName(int i) { return "picture" + std::to_string(i) + ".png"; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  void write(const std::string& name, int w, int h, int shade) const {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, shade, 255 - shade, 128, 200));
+    IMG_SavePNG(s, (path_ / name).c_str());
+    SDL_FreeSurface(s);
+  }
+  fs::path path_;
+};
+
+// A running scene of 300 sprites spread over the design area, optionally rotated.
+Scene* buildSprites(bool rotated) {
+  Scene* scene = Scene::create();
+  for (int i = 0; i < kSprites; ++i) {
+    Sprite* sprite = Sprite::create(PictureFolder::pictureName(i % kPictures));
+    sprite->setPosition(static_cast<float>((i * 97) % 960), static_cast<float>((i * 53) % 640));
+    sprite->setOpacity(static_cast<uint8_t>(128 + i % 128));
+    if (rotated) sprite->setRotation(static_cast<float>((i * 37) % 360));
+    scene->addChild(sprite);
+  }
+  Director::instance().runWithScene(scene);
+  return scene;
+}
+
+void addParticleSystems(Scene* scene) {
+  ParticleDefinition definition;
+  definition.maxParticles = 200;
+  definition.particleLifespan = 2;
+  definition.speed = 120;
+  definition.angleVariance = 180;
+  definition.startParticleSize = 24;
+  definition.finishParticleSize = 4;
+  definition.textureFileName = "particle.png";
+  for (int i = 0; i < kParticleSystems; ++i) {
+    ParticleSystem* system = ParticleSystem::createWithDefinition(definition);
+    system->setPosition(160.0f + 160 * i, 320);
+    scene->addChild(system);
+    for (int step = 0; step < 90; ++step) system->update(1.0f / 30);  // fill it up
+  }
+}
+
+void renderFrames(benchmark::State& state, DrawList& list) {
+  auto renderer = HeadlessRenderer::create(960, 640);
+  for (auto _ : state) {
+    Director::instance().buildDrawList(list);
+    renderer->render(list, 0);
+  }
+  state.counters["commands"] = static_cast<double>(list.commands().size());
+  state.counters["triangles"] = static_cast<double>(list.indices().size() / 3);
+}
+
+void BM_RenderSprites(benchmark::State& state) {
+  PictureFolder pictures;
+  buildSprites(state.range(0) != 0);
+  DrawList list;
+  renderFrames(state, list);
+  Director::instance().reset();
+}
+BENCHMARK(BM_RenderSprites)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RenderSpritesAndParticles(benchmark::State& state) {
+  PictureFolder pictures;
+  addParticleSystems(buildSprites(true));
+  DrawList list;
+  renderFrames(state, list);
+  Director::instance().reset();
+}
+BENCHMARK(BM_RenderSpritesAndParticles)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFramePng(benchmark::State& state) {
+  PictureFolder pictures;
+  buildSprites(true);
+  auto renderer = HeadlessRenderer::create(960, 640);
+  DrawList list;
+  Director::instance().buildDrawList(list);
+  renderer->render(list, 0);
+  const std::string path = (pictures.path() / "GalleryImageName.png").string();
+  for (auto _ : state) benchmark::DoNotOptimize(renderer->saveFrame(path));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+  Director::instance().reset();
+}
+BENCHMARK(BM_SaveFramePng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
