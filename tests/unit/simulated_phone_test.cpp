@@ -105,7 +105,8 @@ TEST_F(SimulatedPhoneTest, InterstitialClosesByItselfAfterTheSetTime) {
   EXPECT_TRUE(phone.isInterstitialShown());
   runFrames(1);
   EXPECT_FALSE(phone.isInterstitialShown());
-  runFrames(1);  // the callback runs as a one-shot action
+  // Delivered while the frame drains its main-thread queue, so the callback's one-shot action
+  // runs in the same frame's action update.
   EXPECT_EQ(listener_->closes, 1);
   runFrames(120);
   EXPECT_EQ(listener_->closes, 1);
