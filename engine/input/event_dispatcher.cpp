@@ -45,7 +45,8 @@ void EventDispatcher::add(EventListener* listener) {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
   assert(node && "scene-graph listener without a node");
-  if (!node) return;
+  assert(listener && !listener->registered_ && "listener added twice");
+  if (!node || !listener || listener->registered_) return;
   listener->node_ = node;
   listener->fixedPriority_ = 0;
   node->hasBoundListeners_ = true;
@@ -54,6 +55,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
   assert(priority != 0 && "fixed priority 0 is reserved for the scene graph");
+  assert(listener && !listener->registered_ && "listener added twice");
+  if (!listener || listener->registered_) return;
   listener->node_ = nullptr;
   listener->fixedPriority_ = priority;
   add(listener);

@@ -32,6 +32,7 @@ Texture* TextureCache::addImage(const std::string& path) {
   SDL_FreeSurface(decoded);
   if (!rgba) {
     log("TEXTURE: cannot convert %s: %s", full.c_str(), SDL_GetError());
+    StrictMode::reportMissing(MissKind::Picture, path);
     return nullptr;
   }
   Texture* texture = new Texture(rgba, full);
