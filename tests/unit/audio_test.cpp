@@ -69,13 +69,21 @@ class AudioTest : public ::testing::Test {
 };
 
 TEST_F(AudioTest, SharedEngineIsARecorderUntilTheHostSetsOne) {
+  auto recorder = [] { return dynamic_cast<RecordingAudioEngine*>(&AudioEngine::shared()); };
   AudioEngine::setShared(nullptr);
-  EXPECT_NE(dynamic_cast<RecordingAudioEngine*>(&AudioEngine::shared()), nullptr);
-  auto* mine = new RecordingAudioEngine;
-  AudioEngine::setShared(std::unique_ptr<AudioEngine>(mine));
-  EXPECT_EQ(&AudioEngine::shared(), mine);
-  AudioEngine::setShared(nullptr);
-  EXPECT_NE(&AudioEngine::shared(), mine);
+  ASSERT_NE(recorder(), nullptr);
+  AudioEngine::shared().stopAllEffects();
+  EXPECT_EQ(recorder()->calls().size(), 1u);
+
+  auto hostEngine = std::make_unique<RecordingAudioEngine>();
+  RecordingAudioEngine* set = hostEngine.get();
+  AudioEngine::setShared(std::move(hostEngine));
+  EXPECT_EQ(recorder(), set);
+  EXPECT_TRUE(recorder()->calls().empty());
+  AudioEngine::shared().stopAllEffects();
+  AudioEngine::setShared(nullptr);  // a fresh default
+  ASSERT_NE(recorder(), nullptr);
+  EXPECT_TRUE(recorder()->calls().empty());
 }
 
 TEST_F(AudioTest, RecorderKeepsEveryCallWithItsVirtualTime) {
