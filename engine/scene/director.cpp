@@ -17,6 +17,15 @@ Director& Director::instance() {
   return director;
 }
 
+// The director's scene outlives the frame loop's other singletons unless they are made first:
+// statics are destroyed in reverse order of construction.
+Director::Director() {
+  Scheduler::instance();
+  EventDispatcher::instance();
+  ReleasePool::instance();
+  MainThreadQueue::instance();
+}
+
 Size Director::getVisibleSize() const {
   return view_ ? view_->getVisibleSize() : Size(960, 640);
 }

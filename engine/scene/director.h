@@ -24,6 +24,7 @@ class Renderer;
 class Director {
  public:
   static Director& instance();
+  Director();
 
   // View -----------------------------------------------------------------------------------
   View* getView() const { return view_.get(); }
