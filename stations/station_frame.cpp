@@ -153,6 +153,13 @@ void StationFrame::LoadButton() {
   loadInterAd(this, nullptr);
 }
 
+void StationFrame::adoptButtons(Sprite* home, Sprite* next, Sprite* camera) {
+  assert(!homeButton_ && "LoadButton has built this station's buttons already");
+  homeButton_ = home;
+  nextButton_ = next;
+  cameraButton_ = camera;
+}
+
 ParticleSystem* StationFrame::particle(std::size_t index) const {
   assert(index < particles_.size() && "no such particle system in this station's row");
   return particles_[index];

@@ -66,6 +66,10 @@ class StationFrame : public loadAd {
   // each paused at frame 0; the first plays "Breathing" looping.
   void loadGirl(const std::string& girlFile, int timelines);
 
+  // For the stations that build their buttons themselves (in init or onEnter): the buttons the
+  // shared dispatch and the finish step then use. Each is a child of this layer, or null.
+  void adoptButtons(engine::Sprite* home, engine::Sprite* next, engine::Sprite* camera);
+
   // The shared head of onTouchBegan, for a point in the layer's space: home, next and, when
   // cameraArmed(), the camera. True when one of them took the touch.
   bool dispatchFrameButtons(engine::Vec2 point);

@@ -9,6 +9,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "screens/wardrobe_station_fixture.h"
+#include "stations/station_frame.h"
 #include "stations/step_sequence.h"
 #include "stations/touch_tools.h"
 
@@ -29,6 +30,31 @@ Sprite* childShowing(Node* parent, const std::string& picture) {
 }
 
 using StationFrameTest = WardrobeStationTest;
+
+// A station that builds its own buttons, as the hair-style, gym, stage and cake stations do.
+class ButtonsOfItsOwnStation : public StationFrame {
+ public:
+  ButtonsOfItsOwnStation() : StationFrame(3) {}
+  bool init(PhysicsWorld* world) override {
+    if (!initFrame(world)) return false;
+    Sprite* home = Sprite::create("home.png");
+    home->setName("home");
+    home->setPosition(100, 100);
+    addChild(home, 1);
+    Sprite* next = Sprite::create("next.png");
+    next->setName("next");
+    next->setPosition(300, 100);
+    addChild(next, 1);
+    adoptButtons(home, next, nullptr);
+    return true;
+  }
+  bool onTouchBegan(Touch* touch, Event*) override {
+    if (!isSceneTouchEnable()) return false;
+    dispatchFrameButtons(layerPoint(touch));
+    return true;
+  }
+  using StationFrame::finishStation;
+};
 
 TEST_F(StationFrameTest, BuildPutsUpTheButtonRowOfTheStationsTable) {
   struct Case {
@@ -211,6 +237,16 @@ TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
   EXPECT_EQ(mainLayerClassName(afterMakeUp.get()), "GamePlayScenceDressUp");
   EXPECT_EQ(Ref<Scene>(createSceneAfterStation(6)).get(), createStationMapScene())
       << "the meal station is not built: the map, or nothing while there is none";
+}
+
+TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
+  openStation(5);
+  Director::instance().runWithScene(StationFrame::createStationScene<ButtonsOfItsOwnStation>());
+  tapNode("@home");
+  EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), 3);
+  static_cast<ButtonsOfItsOwnStation*>(mainLayer())->finishStation();
+  EXPECT_FALSE(node("@home")->isVisible());
+  EXPECT_FALSE(node("@next")->isVisible());
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {
