@@ -59,6 +59,7 @@ bool SdlRenderer::prepareFrame() {
 }
 
 void SdlRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
+  if (width() <= 0 || height() <= 0) return;  // minimised: nothing to draw into
   const bool offScreen = prepareFrame();
   if (offScreen) SDL_SetRenderTarget(renderer_, frame_);
   const Size design = Director::instance().getVisibleSize();
