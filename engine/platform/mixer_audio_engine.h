@@ -19,7 +19,7 @@ namespace engine {
 
 class MixerAudioEngine : public AudioEngine {
  public:
-  // Opens the default sound device.
+  // Opens the default sound device. SDL_mixer has one device: make one engine at a time.
   MixerAudioEngine();
   ~MixerAudioEngine() override;
   MixerAudioEngine(const MixerAudioEngine&) = delete;
