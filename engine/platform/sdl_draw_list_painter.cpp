@@ -17,7 +17,7 @@ struct UploadedTexture {
       : owner(std::move(painter)), texture(uploaded) {}
   ~UploadedTexture() {
     // A destroyed SDL renderer has already destroyed its textures.
-    if (!owner.expired()) SDL_DestroyTexture(texture);
+    if (texture && !owner.expired()) SDL_DestroyTexture(texture);
   }
   UploadedTexture(const UploadedTexture&) = delete;
   UploadedTexture& operator=(const UploadedTexture&) = delete;
@@ -43,11 +43,12 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
     if (upload->owner.lock() == token_) return upload->texture;
   }
   SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.surface());
-  if (!made) {
+  if (made) {
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  } else {
+    // Kept as a failed upload, so the picture is skipped without a log line every frame.
     log("RENDER: cannot upload %s: %s", texture.path().c_str(), SDL_GetError());
-    return nullptr;
   }
-  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
   backend = std::make_shared<UploadedTexture>(token_, made);
   return made;
 }

@@ -35,7 +35,7 @@ class SdlDrawListPainter {
              uint8_t fadeOpacity);
 
  private:
-  // This painter's upload of the texture, made now if it has none; null when SDL refuses.
+  // This painter's upload of the texture, made now if it has none; null when SDL refused it.
   SDL_Texture* uploaded(Texture& texture);
 
   SDL_Renderer* renderer_;
