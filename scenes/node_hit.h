@@ -1,0 +1,12 @@
+// Node hit tests of the screens whose buttons are plain nodes: a point of the screen's layer
+// tested against a node's bounding box, whatever parent the node has.
+#pragma once
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+class Node;
+}  // namespace engine
+
+// Whether the node's bounding box holds the point of `layer`'s space; false for a null node.
+bool nodeHits(const engine::Node* layer, const engine::Node* node, engine::Vec2 layerPoint);

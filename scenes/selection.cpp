@@ -1,0 +1,150 @@
+#include "scenes/selection.h"
+
+#include <string>
+
+#include "app/settings_keys.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
+#include "engine/core/log.h"
+#include "engine/document/lookup.h"
+#include "engine/document/scene_documents.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/editor_button.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item.h"
+#include "engine/scene/texture_cache.h"
+#include "scenes/black_band.h"
+#include "scenes/level_up.h"
+#include "scenes/main_menu.h"
+#include "scenes/scene_factory.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kSceneFile = "selection.csb";
+constexpr const char* kBirdFile = "selectionAni.csb";
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr int kSceneZ = 1;
+constexpr int kHomeMenuZ = 100;
+// After the cake station, the last one, the pointer starts again at the first.
+constexpr int kPointerAfterLastStation = 10;
+
+}  // namespace
+
+Scene* GamePlaySceneSelection::createScene() {
+  return sceneWithLayer(Scene::create(), create());
+}
+
+GamePlaySceneSelection* GamePlaySceneSelection::create() {
+  return createInitialised<GamePlaySceneSelection>();
+}
+
+bool GamePlaySceneSelection::init() {
+  if (!Layer::init()) return false;
+  TextureCache::instance().removeAllTextures();
+
+  EventDispatcher& dispatcher = EventDispatcher::instance();
+  dispatcher.setAccelerometerEnabled(true);
+  dispatcher.addEventListenerWithSceneGraphPriority(
+      EventListenerAcceleration::create(
+          [this](Acceleration* a, Event* e) { onAcceleration(a, e); }),
+      this);
+  auto* touches = EventListenerTouchOneByOne::create();
+  touches->setSwallowTouches(true);
+  touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+  touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+
+  addChild(createBlackBand(), kBlackBandZ);
+  busy_ = false;
+
+  homeItem_ = MenuItemImage::create("home.png", "home.png",
+                                    [this](Object* sender) { eventHandler(sender); });
+  homeItem_->setPosition(40, 30);
+  addSoundButton(110, 30, this);
+  homeMenu_ = Menu::createWithItem(homeItem_);
+  homeMenu_->setPosition(0, 0);
+  addChild(homeMenu_, kHomeMenuZ);
+
+  loadSceneNode();
+  pointer_ = SettingsStore::shared().getInt(keys::kHandPointerPosition, 0);
+  if (pointer_ == kPointerAfterLastStation) pointer_ = 0;
+  attachStationButtons();
+  return true;
+}
+
+void GamePlaySceneSelection::loadSceneNode() {
+  sceneNode_ = SceneDocuments::createNode(kSceneFile);
+  addChild(sceneNode_, kSceneZ);
+  buttonTimeline_ = SceneDocuments::createTimeline(kSceneFile);
+  pointerTimeline_ = SceneDocuments::createTimeline(kSceneFile);
+  for (Timeline* timeline : {buttonTimeline_.get(), pointerTimeline_.get()}) {
+    sceneNode_->runAction(timeline);
+    timeline->gotoFrameAndPause(0);
+  }
+  girls_[0] = loadDancingGirl(sceneNode_, "Girl1", "MainGirl1.csb");
+  girls_[1] = loadDancingGirl(sceneNode_, "Girl2", "MainGirl2.csb");
+
+  birds_ = childNamed(sceneNode_, "AniBg");
+  birdTimeline_ = SceneDocuments::createTimeline(kBirdFile);
+  if (birds_) birds_->runAction(birdTimeline_);
+  birdTimeline_->gotoFrameAndPause(0);
+  birdTimeline_->play("BirdAni", true);
+}
+
+void GamePlaySceneSelection::attachStationButtons() {
+  for (int i = 0; i < kStationButtons; ++i) {
+    // A map without some button is allowed: that station simply cannot be chosen here.
+    auto* button =
+        dynamic_cast<EditorButton*>(findNodeAtPath(sceneNode_, "button" + std::to_string(i)));
+    if (!button) continue;
+    button->addTouchEventListener(
+        [this, i](Object*, EditorButton::TouchEventType) { onStationButton(i); });
+  }
+}
+
+void GamePlaySceneSelection::onEnterTransitionDidFinish() {
+  loadAd::onEnterTransitionDidFinish();
+  runAction(Sequence::create({
+      DelayTime::create(1),
+      CallFunc::create([this] { buttonTimeline_->play("ButtonCome", false); }),
+      DelayTime::create(2.6666),
+      CallFunc::create([this] {
+        buttonTimeline_->play("ButtonAni", true);
+        pointerTimeline_->play("ready_" + std::to_string(pointer_), false);
+        if (birds_) birds_->setVisible(true);
+        girls_[0].moves->play("MainAni", true);
+      }),
+  }));
+  runAction(danceRoutine(girls_[1].moves));
+}
+
+bool GamePlaySceneSelection::onTouchBegan(Touch*, Event*) {
+  if (!isSceneTouchEnable()) return false;
+  return !busy_;
+}
+
+void GamePlaySceneSelection::onStationButton(int index) {
+  chosen_ = index;
+  if (busy_ || !isSceneTouchEnable()) return;
+  log("touch is working");
+  busy_ = true;
+  homeMenu_->setEnabled(false);
+  playEffect(kSelectionSound);
+  EventDispatcher::instance().removeAllEventListeners();
+  if (birds_) birds_->setVisible(false);
+  runScene(LevelUp::createSceneForNumber(chosen_ + 1));
+}
+
+void GamePlaySceneSelection::eventHandler(Object* sender) {
+  stopAllActions();
+  stopAllEffect();
+  if (sender != homeItem_) return;
+  homeItem_->setEnabled(false);
+  playEffect(kSelectionSound);
+  EventDispatcher::instance().removeAllEventListeners();
+  runScene(MainMenu::createScene());
+}

@@ -1,0 +1,81 @@
+#include "scenes/snapshot.h"
+
+#include "engine/core/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/texture_cache.h"
+#include "scenes/level_up.h"
+#include "scenes/main_menu.h"
+#include "scenes/photo_capture.h"
+#include "scenes/scene_factory.h"
+#include "stations/station_registry.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr int kMenuZ = 5;
+constexpr int kPictureZ = 0;
+
+}  // namespace
+
+Scene* GamePlaySceneSnapShot::createScene() {
+  return sceneWithLayer(Scene::create(), create());
+}
+
+GamePlaySceneSnapShot* GamePlaySceneSnapShot::create() {
+  return createInitialised<GamePlaySceneSnapShot>();
+}
+
+bool GamePlaySceneSnapShot::init() {
+  if (!Layer::init()) return false;
+  homeItem_ = pulsingItem("home.png", 84, 220);
+  replayItem_ = pulsingItem("replay.png", 84, 80);
+  Menu* menu = Menu::create({homeItem_, replayItem_});
+  menu->setPosition(0, 0);
+  addChild(menu, kMenuZ);
+  addPicture();
+  // Only what this screen no longer uses: the photo was just read afresh.
+  TextureCache::instance().removeUnusedTextures();
+  return true;
+}
+
+MenuItemImage* GamePlaySceneSnapShot::pulsingItem(const char* picture, float x, float y) {
+  MenuItemImage* item =
+      MenuItemImage::create(picture, picture, [this](Object* sender) { eventHandler(sender); });
+  item->setPosition(x, y);
+  scaleUpDown(item, 0.3f, 1.1f, 1.0f);
+  return item;
+}
+
+void GamePlaySceneSnapShot::addPicture() {
+  Sprite* picture = Sprite::create(galleryImagePath());
+  picture->setAnchorPoint({0, 0});
+  picture->setPosition(0, 0);
+  addChild(picture, kPictureZ);
+  const Size size = picture->getContentSize();
+  if (size.width <= 0 || size.height <= 0) {
+    log("snapshot: %s could not be read", galleryImagePath().c_str());
+    return;
+  }
+  const Size window = Director::instance().getWinSizeInPixels();
+  picture->setScale(window.width / size.width, window.height / size.height);
+}
+
+void GamePlaySceneSnapShot::eventHandler(Object* sender) {
+  stopAllEffect();
+  playEffect(kSelectionSound);
+  if (sender == homeItem_) {
+    homeItem_->setEnabled(false);
+    EventDispatcher::instance().removeAllEventListeners();
+    runScene(MainMenu::createScene());
+  } else if (sender == replayItem_) {
+    replayItem_->setEnabled(false);
+    EventDispatcher::instance().removeAllEventListeners();
+    runScene(LevelUp::createSceneForNumber(kLastStation));
+  }
+}
