@@ -1,6 +1,7 @@
 #include "engine/platform/sdl_triangle_order.h"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <optional>
 
@@ -74,41 +75,39 @@ std::optional<Quad> uprightCorners(const SDL_Vertex* v, const Quad& q) {
 
 void arrangeTriangles(const SDL_Vertex* vertices, const int* indices, std::size_t count,
                       bool textured, std::vector<int>& arranged, std::vector<IndexRun>& runs) {
+  assert(count % 3 == 0 && "a triangle list");
   arranged.clear();
   runs.clear();
-  std::size_t runStart = 0;
-  auto endRun = [&] {
-    if (arranged.size() > runStart) runs.push_back({runStart, arranged.size() - runStart});
-    runStart = arranged.size();
-  };
-  auto append = [&](const int* from, std::size_t n) {
-    arranged.insert(arranged.end(), from, from + n);
-  };
+  const std::size_t triangles = count / 3;
 
-  std::size_t i = 0;
-  for (; i + 6 <= count; i += 3) {
-    const std::optional<Quad> quad = pairAsQuad(indices + i, indices + i + 3);
-    if (!quad) {
-      append(indices + i, 3);
-      continue;
+  // Upright rectangles top-left first, everything else as it came.
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const int* first = indices + 3 * t;
+    std::optional<Quad> upright;
+    if (t + 1 < triangles) {
+      if (const std::optional<Quad> quad = pairAsQuad(first, first + 3)) {
+        upright = uprightCorners(vertices, *quad);
+      }
     }
-    if (textured && quarterTurned(vertices, *quad)) {
-      endRun();
-      append(indices + i, 3);
-      endRun();
-      append(indices + i + 3, 3);
-      endRun();
-    } else if (const std::optional<Quad> upright = uprightCorners(vertices, *quad)) {
+    if (upright) {
       const Quad& c = *upright;
-      const int topLeftFirst[6] = {c[0], c[1], c[2], c[0], c[2], c[3]};
-      append(topLeftFirst, 6);
+      arranged.insert(arranged.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
+      ++t;  // both triangles are done
     } else {
-      append(indices + i, 6);
+      arranged.insert(arranged.end(), first, first + 3);
     }
-    i += 3;  // the pair's second triangle is done too
   }
-  if (i + 3 <= count) append(indices + i, 3);
-  endRun();
+
+  // SDL may pair any two neighbours within one call: split every quarter-turned pair.
+  std::size_t runStart = 0;
+  for (std::size_t at = 3; textured && at < arranged.size(); at += 3) {
+    const std::optional<Quad> quad = pairAsQuad(&arranged[at - 3], &arranged[at]);
+    if (quad && quarterTurned(vertices, *quad)) {
+      runs.push_back({runStart, at - runStart});
+      runStart = at;
+    }
+  }
+  if (arranged.size() > runStart) runs.push_back({runStart, arranged.size() - runStart});
 }
 
 }  // namespace engine

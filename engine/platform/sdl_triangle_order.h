@@ -5,8 +5,8 @@
 // the rectangle comes top-left corner first, and it takes the picture's corners from the
 // top-left and bottom-right vertices alone: a picture turned a quarter (rotation 90 or 270) in
 // an upright rectangle comes out mirrored. arrangeTriangles therefore hands upright rectangles
-// over top-left first and puts each triangle of a quarter-turned picture in a run of its own,
-// where SDL cannot pair it. Other renderers draw every order alike.
+// over top-left first and ends a run between any two neighbouring triangles that show a
+// quarter-turned picture, so SDL never pairs them. Other renderers draw every order alike.
 #pragma once
 
 #include <SDL.h>
