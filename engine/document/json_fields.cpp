@@ -87,7 +87,9 @@ bool JsonFields::read(const char* key, std::string& out) const {
   return true;
 }
 
-bool JsonFields::readAssetPath(const char* key, std::string& out, bool optional) const {
+bool JsonFields::readAssetPath(const char* key, std::string& out, Presence presence) const {
+  const bool optional = presence == Presence::Optional;
+  if (!optional && !require(key)) return false;
   std::string path;
   if (!read(key, path)) return false;
   if (!get(key) || (optional && path.empty())) return true;

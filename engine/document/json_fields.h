@@ -41,8 +41,10 @@ class JsonFields {
   const json_t* get(const char* key) const { return json_object_get(object_, key); }
 
   bool read(const char* key, std::string& out) const;
-  // An asset path; empty only when `optional`.
-  bool readAssetPath(const char* key, std::string& out, bool optional) const;
+  // An asset path (see isAssetPath). A required one must be there and not empty; an optional
+  // one may be absent or "".
+  enum class Presence { Required, Optional };
+  bool readAssetPath(const char* key, std::string& out, Presence presence) const;
   bool read(const char* key, bool& out) const;
   bool read(const char* key, float& out, float min, float max) const;
   bool read(const char* key, int& out, int min, int max) const;

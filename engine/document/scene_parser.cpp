@@ -55,6 +55,8 @@ constexpr const char* kSpriteKeys[] = {"picture", "rect"};
 constexpr const char* kParticleKeys[] = {"file"};
 constexpr const char* kButtonKeys[] = {"normal", "pressed", "disabled", "enabled"};
 constexpr const char* kProgressKeys[] = {"picture", "midpoint", "barChangeRate", "percentage"};
+constexpr auto kRequired = JsonFields::Presence::Required;
+constexpr auto kOptional = JsonFields::Presence::Optional;
 constexpr const char* kTopKeys[] = {"format", "version", "root", "timeline"};
 
 bool parseTypeFields(const JsonFields& f, NodeDescription& node) {
@@ -65,8 +67,7 @@ bool parseTypeFields(const JsonFields& f, NodeDescription& node) {
     case NodeKind::Sprite: {
       f.warnUnknownKeys(kCommonKeys, kSpriteKeys);
       Rect rect;
-      if (!f.require("picture") || !f.readAssetPath("picture", node.picture, false) ||
-          !f.readRect("rect", rect)) {
+      if (!f.readAssetPath("picture", node.picture, kRequired) || !f.readRect("rect", rect)) {
         return false;
       }
       if (f.get("rect")) node.textureRect = rect;
@@ -74,16 +75,16 @@ bool parseTypeFields(const JsonFields& f, NodeDescription& node) {
     }
     case NodeKind::Particle:
       f.warnUnknownKeys(kCommonKeys, kParticleKeys);
-      return f.require("file") && f.readAssetPath("file", node.particleFile, false);
+      return f.readAssetPath("file", node.particleFile, kRequired);
     case NodeKind::Button:
       f.warnUnknownKeys(kCommonKeys, kButtonKeys);
-      return f.require("normal") && f.readAssetPath("normal", node.picture, false) &&
-             f.readAssetPath("pressed", node.pressedPicture, true) &&
-             f.readAssetPath("disabled", node.disabledPicture, true) &&
+      return f.readAssetPath("normal", node.picture, kRequired) &&
+             f.readAssetPath("pressed", node.pressedPicture, kOptional) &&
+             f.readAssetPath("disabled", node.disabledPicture, kOptional) &&
              f.read("enabled", node.enabled);
     case NodeKind::Progress:
       f.warnUnknownKeys(kCommonKeys, kProgressKeys);
-      return f.require("picture") && f.readAssetPath("picture", node.picture, false) &&
+      return f.readAssetPath("picture", node.picture, kRequired) &&
              f.read("midpoint", node.midpoint) && f.read("barChangeRate", node.barChangeRate) &&
              f.read("percentage", node.percentage, 0, 100);
   }
