@@ -33,9 +33,6 @@ class GamePlaySceneSelection : public loadAd {
   // The home item's callback.
   void eventHandler(engine::Object* sender);
 
-  // The button index (0 to 9) the hand pointer shows.
-  int pointer() const { return pointer_; }
-
  private:
   void loadSceneNode();
   void attachStationButtons();

@@ -1,0 +1,123 @@
+// The station map: the hand pointer placed by the stored progress, station buttons answering on
+// touch-down and only once, the touch lock, stations that are not built yet, and home.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/geometry.h"
+#include "engine/platform/settings_store.h"
+#include "scenes/selection.h"
+#include "screens/navigation_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// After the entrance: 1 s, "ButtonCome", 2.6666 s, then the pointer animation (1 s).
+constexpr double kPointerShownSeconds = 5.0;
+
+// The node's bounding box in world space (design points).
+Rect worldBox(const Node* node) {
+  const Rect box = node->getBoundingBox();
+  const Node* parent = node->getParent();
+  const Vec2 lowerLeft = parent->convertToWorldSpace(box.origin);
+  const Vec2 upperRight = parent->convertToWorldSpace(
+      Vec2(box.origin.x + box.size.width, box.origin.y + box.size.height));
+  return Rect(lowerLeft.x, lowerLeft.y, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+}
+
+class SelectionTest : public NavigationTest {
+ protected:
+  HeadlessHost& openMap() {
+    return openScreen([] { return GamePlaySceneSelection::createScene(); });
+  }
+  static std::string button(int index) { return "@button" + std::to_string(index); }
+};
+
+// The stored progress (none: absent) and the button the hand pointer shows.
+struct PointerCase {
+  std::optional<int> stored;
+  int button;
+};
+
+class SelectionPointerTest : public SelectionTest,
+                             public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(SelectionPointerTest, HandPointerShowsTheStationAfterTheStoredProgress) {
+  const PointerCase& c = GetParam();
+  if (c.stored) SettingsStore::shared().setInt(keys::kHandPointerPosition, *c.stored);
+  HeadlessHost& game = openMap();
+  EXPECT_FALSE(isShownOnScreen(node("@hand"))) << "no pointer before the buttons have come in";
+  EXPECT_FALSE(isShownOnScreen(node("@AniBg")));
+  game.advanceSeconds(kPointerShownSeconds);
+  ASSERT_TRUE(isShownOnScreen(node("@hand")));
+  EXPECT_TRUE(isShownOnScreen(node("@AniBg")));
+  const Vec2 hand = centreOnScreen(node("@hand"));
+  for (int i = 0; i < GamePlaySceneSelection::kStationButtons; ++i) {
+    EXPECT_EQ(worldBox(node(button(i))).containsPoint(hand), i == c.button) << "button " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredProgress, SelectionPointerTest,
+                         ::testing::Values(PointerCase{std::nullopt, 0}, PointerCase{0, 0},
+                                           PointerCase{4, 4}, PointerCase{9, 9},
+                                           PointerCase{10, 0}),
+                         [](const ::testing::TestParamInfo<PointerCase>& info) {
+                           return info.param.stored ? "Stored" + std::to_string(*info.param.stored)
+                                                    : std::string("Absent");
+                         });
+
+TEST_F(SelectionTest, StationButtonAnswersOnTouchDownBeforeTheButtonsHaveComeIn) {
+  HeadlessHost& game = openMap();
+  const std::size_t mark = soundMark();
+  game.touchDown(centreOnScreen(node(button(4))));
+  EXPECT_EQ(timesLogged("touch is working"), 1);
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
+  EXPECT_TRUE(Director::instance().isInTransition()) << "the fade starts without the release";
+  game.touchUp();
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlayScenceMakeUp");
+}
+
+TEST_F(SelectionTest, OnlyTheFirstStationButtonCounts) {
+  HeadlessHost& game = openMap();
+  game.tap(centreOnScreen(node(button(5))));
+  game.tap(centreOnScreen(node(button(4))));  // during the fade
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlayScenceDressUp");
+  EXPECT_EQ(timesLogged("touch is working"), 1) << "the release of the first touch is ignored too";
+}
+
+TEST_F(SelectionTest, StationButtonsWaitForTheTouchLock) {
+  HeadlessHost& game = openMap();
+  SettingsStore::shared().setBool(keys::kTouchState, false);
+  game.tap(centreOnScreen(node(button(5))));
+  EXPECT_EQ(timesLogged("touch is working"), 0);
+  EXPECT_FALSE(Director::instance().isInTransition());
+  SettingsStore::shared().setBool(keys::kTouchState, true);
+  game.tap(centreOnScreen(node(button(5))));
+  EXPECT_EQ(timesLogged("touch is working"), 1);
+}
+
+TEST_F(SelectionTest, StationThatIsNotBuiltLeadsBackToTheMap) {
+  HeadlessHost& game = openMap();
+  game.tap(centreOnScreen(node(button(0))));
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+  EXPECT_EQ(timesLogged("station 1 is not built yet"), 1);
+  game.tap(centreOnScreen(node(button(4))));
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlayScenceMakeUp") << "the new map answers again";
+}
+
+TEST_F(SelectionTest, HomeLeadsToTheMainMenuAndLeavesTheStationsAlone) {
+  HeadlessHost& game = openMap();
+  const std::size_t mark = soundMark();
+  game.tap(Vec2(40, 30));
+  EXPECT_EQ(soundsSince(mark).front(), "sounds/selection.mp3");
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "MainMenu");
+  EXPECT_EQ(timesLogged("touch is working"), 0);
+}
+
+}  // namespace
