@@ -67,4 +67,10 @@ Color4B HeadlessRenderer::pixelAt(int x, int y) const {
   return color;
 }
 
+void HeadlessRenderer::copyArgbPixels(uint32_t* out) const {
+  // The picture has no alpha channel; the conversion makes every pixel opaque.
+  SDL_ConvertPixels(width(), height(), picture_->format->format, picture_->pixels, picture_->pitch,
+                    SDL_PIXELFORMAT_ARGB8888, out, width() * static_cast<int>(sizeof(uint32_t)));
+}
+
 }  // namespace engine

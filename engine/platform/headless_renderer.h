@@ -3,6 +3,7 @@
 // in tests, scripts and on servers. Frames are drawn on demand (see Director::requestFrame).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class HeadlessRenderer : public Renderer {
 
   // The colour of a pixel of the last frame (origin top left, as in the saved picture).
   Color4B pixelAt(int x, int y) const;
+  // The last frame as opaque 0xAARRGGBB words, rows from the top: width() * height() of them,
+  // the layout an Android bitmap takes.
+  void copyArgbPixels(uint32_t* out) const;
   // How many frames have been drawn.
   int framesDrawn() const { return framesDrawn_; }
 

@@ -1,0 +1,146 @@
+#include "hosts/android/android_host.h"
+
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/audio_engine.h"
+#include "engine/platform/headless_renderer.h"
+#include "engine/platform/recording_audio_engine.h"
+#include "engine/platform/settings_store.h"
+#include "engine/platform/url_opener.h"
+#include "engine/scene/director.h"
+#include "engine/scene/texture_cache.h"
+#include "engine/scene/view.h"
+#include "hosts/common/host_storage.h"
+
+using namespace engine;
+
+AndroidHost& AndroidHost::instance() {
+  static AndroidHost host;
+  return host;
+}
+
+AndroidHost::AndroidHost() {
+  // Made first, so they are still alive when the host ends the game at process exit.
+  Director::instance();
+  EventDispatcher::instance();
+  TextureCache::instance();
+  SettingsStore::shared();
+}
+
+AndroidHost::~AndroidHost() {
+  stop();
+}
+
+bool AndroidHost::start(Config config) {
+  if (config.widthPx <= 0 || config.heightPx <= 0) {
+    log("ANDROID: no surface (%dx%d); not started", config.widthPx, config.heightPx);
+    return false;
+  }
+  if (config.assetsDir.empty() || config.dataDir.empty()) {
+    log("ANDROID: the asset or data directory is missing; not started");
+    return false;
+  }
+  assert(!application_ && "start on a running host");
+  prepareHostStorage(config.assetsDir, config.dataDir);
+  AudioEngine::setShared(std::make_unique<RecordingAudioEngine>());
+  UrlOpener::setShared(std::move(config.urlOpener));
+
+  Director& director = Director::instance();
+  director.reset();
+  director.setView(std::make_unique<View>("android"));
+  resizeSurface(config.widthPx, config.heightPx);
+
+  application_ = config.makeApplication();
+  if (!application_) {
+    log("ANDROID: the application factory made nothing");
+    return false;
+  }
+  application_->initGLContextAttrs();
+  if (!application_->applicationDidFinishLaunching()) {
+    log("ANDROID: the application did not finish launching");
+    stop();
+    return false;
+  }
+  return true;
+}
+
+void AndroidHost::stop() {
+  if (!application_) return;
+  Director& director = Director::instance();
+  director.reset();
+  EventDispatcher& input = EventDispatcher::instance();
+  input.removeAllEventListeners();
+  input.dispatchQueued(true);  // forgets queued input and a touch in progress
+  TextureCache::instance().removeAllTextures();
+  application_.reset();
+  director.setRenderer(nullptr);
+  renderer_.reset();
+  SettingsStore::shared().close();
+}
+
+bool AndroidHost::runFrame() {
+  Director& director = Director::instance();
+  if (!application_ || director.isEnded() || !director.isAnimating()) return false;
+  director.requestFrame();  // the off-screen picture is drawn on demand; the phone shows each
+  director.mainLoop();
+  return true;
+}
+
+bool AndroidHost::hasEnded() const {
+  return application_ && Director::instance().isEnded();
+}
+
+double AndroidHost::frameInterval() const {
+  return Director::instance().getAnimationInterval();
+}
+
+void AndroidHost::resizeSurface(int widthPx, int heightPx) {
+  if (widthPx <= 0 || heightPx <= 0) {
+    log("ANDROID: ignored an empty surface (%dx%d)", widthPx, heightPx);
+    return;
+  }
+  Director& director = Director::instance();
+  if (View* view = director.getView()) {
+    view->setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+  }
+  director.setRenderer(nullptr);
+  renderer_ = HeadlessRenderer::create(widthPx, heightPx);  // null (logged): frames not drawn
+  director.setRenderer(renderer_.get());
+}
+
+std::size_t AndroidHost::framePixelCount() const {
+  return renderer_ ? static_cast<std::size_t>(renderer_->width()) * renderer_->height() : 0;
+}
+
+bool AndroidHost::copyFrame(uint32_t* argb, std::size_t count) const {
+  if (!renderer_ || count < framePixelCount()) return false;
+  renderer_->copyArgbPixels(argb);
+  return true;
+}
+
+void AndroidHost::touch(TouchPhase phase, Vec2 pixel) {
+  const View* view = Director::instance().getView();
+  if (!application_ || !view) return;
+  EventDispatcher::instance().queueTouch(phase, view->windowToDesign(pixel), pixel);
+}
+
+void AndroidHost::pressBack() {
+  if (!application_) return;
+  EventDispatcher::instance().queueKey(KeyCode::Back, true);
+  EventDispatcher::instance().queueKey(KeyCode::Back, false);
+}
+
+void AndroidHost::accelerate(double x, double y, double z) {
+  if (!application_) return;
+  EventDispatcher::instance().queueAcceleration({x, y, z, Director::instance().getElapsedTime()});
+}
+
+void AndroidHost::pause() {
+  if (application_) application_->applicationDidEnterBackground();
+}
+
+void AndroidHost::resume() {
+  if (application_) application_->applicationWillEnterForeground();
+}

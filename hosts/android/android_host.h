@@ -1,0 +1,80 @@
+// AndroidHost: runs the game inside the Android app. The app's Java side drives it through the
+// lifecycle entries (lifecycle_jni.cpp), all on the engine thread: start once the surface exists,
+// one frame per call of the phone's frame callback, touches, the back key, tilt, going to the
+// background and back, and new surface sizes.
+//
+// Set-up, as the other hosts do it: files under the asset pack and the writable directory with
+// the settings store in it, a view with the surface size, the software renderer drawing every
+// frame into an off-screen picture of the surface size (copied out for the Java side to show),
+// the recording audio engine (silent; SDL_mixer on Android comes later) and the URL opener the
+// caller gives. Time is the engine's fixed frame interval per frame; the Java side paces frames.
+// The host knows no JNI. See docs/android.md.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/platform/application.h"
+
+namespace engine {
+class HeadlessRenderer;
+class UrlOpener;
+enum class TouchPhase;
+}  // namespace engine
+
+class AndroidHost {
+ public:
+  struct Config {
+    int widthPx = 0;  // the surface
+    int heightPx = 0;
+    std::string assetsDir;  // the asset pack, unpacked from the app into a directory
+    std::string dataDir;    // the app's private writable directory
+    engine::ApplicationFactory makeApplication;
+    std::unique_ptr<engine::UrlOpener> urlOpener;
+  };
+
+  // The process has one host; it lives as long as the process.
+  static AndroidHost& instance();
+  ~AndroidHost();
+
+  // Sets the engine up and launches the application; false (logged) when the surface is empty,
+  // a directory is missing or the application refuses to start.
+  bool start(Config config);
+  // Ends the game and clears the engine's state (the data directory stays).
+  void stop();
+  bool isRunning() const { return application_ != nullptr; }
+
+  // One frame of the frame loop; false when none ran (not started, in the background, ended).
+  bool runFrame();
+  // The game has ended itself: the app should finish.
+  bool hasEnded() const;
+  // The frame interval the game asked for, in seconds, for the Java side's pacing.
+  double frameInterval() const;
+
+  // A new surface size: the view stretches to it and frames are drawn at that size.
+  void resizeSurface(int widthPx, int heightPx);
+  // Pixels in a frame: width x height of the surface, 0 when there is no picture.
+  std::size_t framePixelCount() const;
+  // Copies the last frame (opaque 0xAARRGGBB, rows from the top) into `argb`; false when it
+  // holds fewer than framePixelCount() pixels or there is no picture. Logs nothing.
+  bool copyFrame(uint32_t* argb, std::size_t count) const;
+
+  // Input, queued for the next frame. Touches are in surface pixels, origin top left.
+  void touch(engine::TouchPhase phase, engine::Vec2 pixel);
+  void pressBack();
+  void accelerate(double x, double y, double z);
+
+  // The application's own background and foreground callbacks.
+  void pause();
+  void resume();
+
+ private:
+  AndroidHost();
+  bool makeRenderer(int widthPx, int heightPx);
+
+  std::unique_ptr<engine::Application> application_;
+  std::unique_ptr<engine::HeadlessRenderer> renderer_;
+};
