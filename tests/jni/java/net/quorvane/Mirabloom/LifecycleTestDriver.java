@@ -1,0 +1,35 @@
+// Test-only natives that look into the game run by the lifecycle entries.
+package net.quorvane.Mirabloom;
+
+final class LifecycleTestDriver {
+  // Class name of the running scene's main layer.
+  static native String runningLayer();
+
+  static native boolean inTransition();
+
+  static native long totalFrames();
+
+  static native boolean settingBool(String key, boolean fallback);
+
+  static native int settingInt(String key, int fallback);
+
+  // Centre of the shown sound button in surface pixels, or null.
+  static native float[] soundButtonOnSurface();
+
+  // Sends a message without parameters to the phone side, as the game does.
+  static native void sendToPhone(String name);
+
+  // Asks the game's URL opener to open the link.
+  static native boolean openUrl(String url);
+
+  // Installs listeners that count back-key presses and keep the last tilt.
+  static native void listenForKeysAndTilt();
+
+  static native int backKeysHeard();
+
+  static native double[] lastTilt();
+
+  static native void endGame();
+
+  private LifecycleTestDriver() {}
+}
