@@ -20,9 +20,9 @@ class NavigationTest : public HeadlessTest {
   // The fade between screens (0.5 s) and a frame or two.
   static constexpr double kFadeSeconds = 0.6;
 
-  // One screen on its own, with the launch's music switch (on).
-  HeadlessHost& openScreen(SceneApplication::SceneMaker makeScene) {
-    engine::SettingsStore::shared().setBool(keys::kSoundState, true);
+  // One screen on its own, with the music switch on as at launch (or off).
+  HeadlessHost& openScreen(SceneApplication::SceneMaker makeScene, bool musicOn = true) {
+    engine::SettingsStore::shared().setBool(keys::kSoundState, musicOn);
     HeadlessHost& game = startHost(SceneApplication::factory(std::move(makeScene)));
     game.advanceFrames(1);  // the entrance has finished
     return game;

@@ -1,0 +1,145 @@
+// The main menu: what every visit writes and tells the phone side, the music switch, the
+// entrance, the more-games link, the play button, the touch lock, and the start of the game
+// leading here.
+#include <gtest/gtest.h>
+
+#include "engine/platform/audio_engine.h"
+#include "engine/platform/recording_audio_engine.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/physics.h"
+#include "scenes/main_menu.h"
+#include "screens/navigation_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kMusic = "sounds/bg.mp3";
+
+class MainMenuTest : public NavigationTest {
+ protected:
+  HeadlessHost& openMenu(bool musicOn = true) {
+    return openScreen([] { return MainMenu::createScene(); }, musicOn);
+  }
+  static RecordingAudioEngine& audio() {
+    return dynamic_cast<RecordingAudioEngine&>(AudioEngine::shared());
+  }
+  static bool played(const std::vector<std::string>& sounds, const std::string& path) {
+    return std::find(sounds.begin(), sounds.end(), path) != sounds.end();
+  }
+  // What a previous screen (or run) may have left in the store.
+  static void leaveOtherValues() {
+    SettingsStore& store = SettingsStore::shared();
+    store.setInt(keys::kHandPointerPosition, 7);
+    store.setBool(keys::kBannerAllowed, false);
+    store.setBool(keys::kIsOnMain, false);
+    store.setBool(keys::kIsAdShowing, true);
+  }
+  static void expectVisitWrites() {
+    SettingsStore& store = SettingsStore::shared();
+    EXPECT_EQ(store.getInt(keys::kHandPointerPosition, -1), 0);
+    EXPECT_TRUE(store.getBool(keys::kBannerAllowed));
+    EXPECT_TRUE(store.getBool(keys::kIsOnMain));
+    EXPECT_FALSE(store.getBool(keys::kIsAdShowing, true));
+  }
+};
+
+TEST_F(MainMenuTest, EveryVisitResetsTheProgressAllowsBannersAndHidesTheBanner) {
+  leaveOtherValues();
+  HeadlessHost& game = openMenu();
+  expectVisitWrites();
+  EXPECT_EQ(game.sentBridgeMethods(), std::vector<std::string>{"hideAd"});
+
+  // Back from the station map: the second visit writes the same again.
+  tapNode("@Play");
+  game.advanceSeconds(1.0);
+  waitForFade();
+  ASSERT_EQ(runningLayer(), "GamePlaySceneSelection");
+  leaveOtherValues();
+  game.tap(Vec2(40, 30));
+  waitForFade();
+  ASSERT_EQ(runningLayer(), "MainMenu");
+  expectVisitWrites();
+  EXPECT_EQ(game.sentBridgeMethods(), (std::vector<std::string>{"hideAd", "hideAd"}));
+}
+
+TEST_F(MainMenuTest, BuildPutsUpTheScreenAndItsPhysicsEdges) {
+  openMenu();
+  const PhysicsWorld* world = Director::instance().getRunningScene()->getPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(world->bodies().size(), 1u);
+  EXPECT_EQ(world->bodies().front()->getSize(), Size(960, 840));
+  EXPECT_EQ(world->bodies().front()->getEdgeWidth(), 3.0f);
+  EXPECT_FALSE(dynamic_cast<ParticleSystem*>(node("@Play/star"))->isActive());
+}
+
+TEST_F(MainMenuTest, MusicStartsWithTheMenu) {
+  openMenu();
+  EXPECT_EQ(audio().currentMusic(), kMusic);
+}
+
+TEST_F(MainMenuTest, MusicSwitchedOffIsNeitherStartedNorRestarted) {
+  HeadlessHost& game = openMenu(false);
+  game.advanceSeconds(2);
+  EXPECT_FALSE(played(game.startedSounds(), kMusic));
+  EXPECT_EQ(audio().currentMusic(), "");
+}
+
+TEST_F(MainMenuTest, EntranceWelcomesAndStartsTheAnimations) {
+  HeadlessHost& game = openMenu();
+  EXPECT_TRUE(played(host().startedSounds(), "sounds/welcome.mp3"));
+  Node* play = node("@Play");
+  const float restScale = play->getScaleX();
+  game.advanceSeconds(1.4);
+  EXPECT_NE(play->getScaleX(), restScale) << "playAni pulses the play button after 1 s";
+}
+
+TEST_F(MainMenuTest, MoreGamesOpensTheMakersStorePage) {
+  HeadlessHost& game = openMenu();
+  const std::size_t mark = soundMark();
+  tapNode("@moreFun");
+  EXPECT_EQ(game.openedUrls(), std::vector<std::string>{"market://search?q=pub:Quorvane"});
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
+  game.advanceSeconds(1.5);
+  EXPECT_EQ(runningLayer(), "MainMenu");
+  EXPECT_FALSE(Director::instance().isInTransition());
+}
+
+TEST_F(MainMenuTest, PlayLocksTouchStartsTheStarAndOpensTheMapASecondLater) {
+  HeadlessHost& game = openMenu();
+  const std::size_t mark = soundMark();
+  tapNode("@Play");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
+  EXPECT_FALSE(SettingsStore::shared().getBool(keys::kTouchState, true));
+  EXPECT_TRUE(dynamic_cast<ParticleSystem*>(node("@Play/star"))->isActive());
+  tapNode("@moreFun");
+  EXPECT_TRUE(game.openedUrls().empty()) << "the menu ignores input after Play";
+  game.advanceSeconds(0.8);
+  EXPECT_FALSE(Director::instance().isInTransition());
+  game.advanceSeconds(0.3);
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+}
+
+TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
+  HeadlessHost& game = openMenu();
+  SettingsStore::shared().setBool(keys::kTouchState, false);
+  tapNode("@moreFun");
+  tapNode("@Play");
+  game.advanceSeconds(1.5);
+  EXPECT_TRUE(game.openedUrls().empty());
+  EXPECT_EQ(runningLayer(), "MainMenu");
+}
+
+TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartScene) {
+  HeadlessHost& game = startGame();
+  EXPECT_EQ(runningLayer(), "Policy");
+  game.advanceSeconds(0.5);
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "MainMenu");
+  EXPECT_EQ(audio().currentMusic(), kMusic);
+  EXPECT_TRUE(SettingsStore::shared().getBool(keys::kBannerAllowed));
+}
+
+}  // namespace
