@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/settings_keys.h"
+#include "engine/core/release_pool.h"
 #include "engine/core/strict_mode.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/particle_system.h"
@@ -210,6 +211,7 @@ TEST(TouchTools, RubbingMovesTheOverlayByOneUntilItsThreshold) {
     EXPECT_TRUE(rubStep(overlay.get(), c.rub, c.threshold)) << "stays reached";
     EXPECT_EQ(overlay->getOpacity(), reached) << "and stays put";
   }
+  ReleasePool::instance().drain();  // no frame runs here to drain it
 }
 
 TEST(TouchTools, DraggedItemGlidesBackToWhereItWasPickedUp) {
@@ -224,6 +226,8 @@ TEST(TouchTools, DraggedItemGlidesBackToWhereItWasPickedUp) {
   EXPECT_EQ(drag.restPosition(), Vec2(10, 20));
   drag.follow({0, 0});
   EXPECT_EQ(item->getPosition(), Vec2(300, 200)) << "a let-go item no longer follows";
+  item.reset();
+  ReleasePool::instance().drain();  // no frame runs here to drain it
 }
 
 TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
