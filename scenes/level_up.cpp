@@ -13,7 +13,6 @@
 #include "engine/scene/particle_system.h"
 #include "scenes/node_hit.h"
 #include "scenes/scene_factory.h"
-#include "scenes/selection.h"
 #include "stations/station_registry.h"
 
 using namespace engine;
@@ -105,7 +104,7 @@ Scene* LevelUp::createSceneForNumber(int number) {
   if (number < kFirstStation || number > kLastStation) return nullptr;
   if (Scene* station = createStationScene(number)) return station;
   log("station %d is not built yet: the station map instead", number);
-  return GamePlaySceneSelection::createScene();
+  return createStationMapScene();
 }
 
 void LevelUp::runSceneNumber(int number) {
@@ -120,7 +119,7 @@ bool LevelUp::onTouchBegan(Touch* touch, Event* /*event*/) {
     EventDispatcher::instance().removeAllEventListeners();
     writePointer();
     restoreMusicAfterStage();
-    runScene(GamePlaySceneSelection::createScene());
+    runScene(createStationMapScene());
   } else if (nodeHits(this, replay_, point)) {
     // Replay leaves the progress pointer as it was.
     restoreMusicAfterStage();

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
+#include "scenes/selection.h"
 #include "stations/dress_up.h"
 #include "stations/make_up.h"
 
@@ -26,9 +27,6 @@ constexpr std::array<StationSceneFactory, kLastStation> kStations{
     nullptr,                              // 9 dance stage
     nullptr,                              // 10 cake
 };
-
-// The station map, once it is built.
-constexpr StationSceneFactory kStationMap = nullptr;
 
 // Forwards to the wrapped application and opens the station once it has launched.
 class StationFirstApplication : public Application {
@@ -63,7 +61,7 @@ Scene* createStationScene(int number) {
 }
 
 Scene* createStationMapScene() {
-  return kStationMap ? kStationMap() : nullptr;
+  return GamePlaySceneSelection::createScene();
 }
 
 Scene* createSceneAfterStation(int number) {

@@ -18,7 +18,7 @@ using StationSceneFactory = engine::Scene* (*)();
 StationSceneFactory stationFactory(int number);
 // A fresh scene of station `number`, or null when that station is not built.
 engine::Scene* createStationScene(int number);
-// A fresh station map, or null while the map is not built.
+// A fresh station map.
 engine::Scene* createStationMapScene();
 // Where a station's next button leads: the station after it, or the station map when that one
 // is not built (or there is none after it); null when neither exists.

@@ -171,14 +171,10 @@ TEST_F(DressUpTest, HomeWritesTheStationNumberEvenWhenNothingWasDone) {
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kDressUp);
 }
 
-TEST_F(DressUpTest, NextWithoutTheMealStationOrTheMapStaysAndSaysSo) {
+TEST_F(DressUpTest, NextWithoutTheMealStationLeadsToTheMap) {
   tapNode("@next");
   host().advanceSeconds(1.0);
-  EXPECT_EQ(runningLayer(), "GamePlayScenceDressUp");
-  const auto& lines = host().logLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("neither the next station nor the station map") != std::string::npos;
-  }));
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
 }
 
 }  // namespace
