@@ -1,6 +1,8 @@
 #include "hosts/android/android_host.h"
 
 #include <cassert>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
@@ -38,8 +40,13 @@ bool AndroidHost::start(Config config) {
     log("ANDROID: no surface (%dx%d); not started", config.widthPx, config.heightPx);
     return false;
   }
-  if (config.assetsDir.empty() || config.dataDir.empty()) {
-    log("ANDROID: the asset or data directory is missing; not started");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(config.assetsDir, ec)) {
+    log("ANDROID: no asset pack at \"%s\"; not started", config.assetsDir.c_str());
+    return false;
+  }
+  if (config.dataDir.empty()) {
+    log("ANDROID: no data directory; not started");
     return false;
   }
   assert(!application_ && "start on a running host");

@@ -41,7 +41,8 @@ class AndroidHost {
   ~AndroidHost();
 
   // Sets the engine up and launches the application; false (logged) when the surface is empty,
-  // a directory is missing or the application refuses to start.
+  // the asset pack is not a directory, the data directory is not named or the application
+  // refuses to start. A missing data directory is made.
   bool start(Config config);
   // Ends the game and clears the engine's state (the data directory stays).
   void stop();

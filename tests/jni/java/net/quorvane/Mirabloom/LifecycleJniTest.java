@@ -202,8 +202,10 @@ public final class LifecycleJniTest {
 
     check("no frame before nativeInit", !MirabloomNative.nativeFrame(), "a frame ran");
     check("an empty surface is refused", !MirabloomNative.nativeInit(0, HEIGHT, assets, data), "");
-    check("a missing data directory is refused",
+    check("no data directory is refused",
         !MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, null), "");
+    check("a missing asset pack is refused",
+        !MirabloomNative.nativeInit(WIDTH, HEIGHT, data + "/no-assets", data), "");
     check("the game starts", MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data), "refused");
     check("30 frames per second", Math.abs(MirabloomNative.nativeFrameInterval() - 1.0 / 30) < 1e-9,
         MirabloomNative.nativeFrameInterval());
