@@ -2,12 +2,10 @@
 
 #include <cassert>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/file_utils.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/recording_url_opener.h"
@@ -16,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
+#include "hosts/common/host_storage.h"
 #include "hosts/headless/node_path.h"
 #include "promo/ndk_helper.h"
 
@@ -47,14 +46,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::prepareEngine() {
-  std::error_code ec;
-  std::filesystem::create_directories(config_.dataDir, ec);
-  if (ec) log("HOST: cannot create %s: %s", config_.dataDir.c_str(), ec.message().c_str());
-  FileUtils& files = FileUtils::instance();
-  files.setResourceRoot(config_.assetsDir);
-  files.clearSearchPaths();  // the application adds its own
-  files.setWritablePath(config_.dataDir);
-  SettingsStore::shared().open(files.writablePath() + "settings.sqlite");
+  prepareHostStorage(config_.assetsDir, config_.dataDir);
 
   Director& director = Director::instance();
   director.reset();
