@@ -31,14 +31,20 @@ namespace {
 std::atomic<std::thread::id> engineThread;  // no thread until nativeInit
 jclass nativeClass = nullptr;               // global reference, kept for the process
 
-// The game runs and the caller is its thread; otherwise logged.
+// The caller is the engine thread and the game runs; otherwise logged. The thread is checked
+// first: only the engine thread may look at the host.
 bool mayDrive(const char* entry) {
-  if (!AndroidHost::instance().isRunning()) {
-    engine::log("ANDROID: %s while the game is not running; ignored", entry);
+  const std::thread::id engine = engineThread.load();
+  if (engine == std::thread::id()) {
+    engine::log("ANDROID: %s before nativeInit; ignored", entry);
     return false;
   }
-  if (std::this_thread::get_id() != engineThread.load()) {
+  if (std::this_thread::get_id() != engine) {
     engine::log("ANDROID: %s off the engine thread; ignored", entry);
+    return false;
+  }
+  if (!AndroidHost::instance().isRunning()) {
+    engine::log("ANDROID: %s while the game is not running; ignored", entry);
     return false;
   }
   return true;
@@ -97,12 +103,12 @@ JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeFra
 
 JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeHasEnded(JNIEnv*,
                                                                                       jclass) {
-  return AndroidHost::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
+  return mayDrive("nativeHasEnded") && AndroidHost::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jdouble JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeFrameInterval(JNIEnv*,
                                                                                           jclass) {
-  return AndroidHost::instance().frameInterval();
+  return mayDrive("nativeFrameInterval") ? AndroidHost::instance().frameInterval() : 0;
 }
 
 JNIEXPORT jboolean JNICALL

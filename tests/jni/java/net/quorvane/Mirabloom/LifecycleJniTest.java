@@ -206,6 +206,7 @@ public final class LifecycleJniTest {
         !MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, null), "");
     check("a missing asset pack is refused",
         !MirabloomNative.nativeInit(WIDTH, HEIGHT, data + "/no-assets", data), "");
+    check("no frame after a refused start", !MirabloomNative.nativeFrame(), "a frame ran");
     check("the game starts", MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data), "refused");
     check("30 frames per second", Math.abs(MirabloomNative.nativeFrameInterval() - 1.0 / 30) < 1e-9,
         MirabloomNative.nativeFrameInterval());
