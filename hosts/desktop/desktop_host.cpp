@@ -201,7 +201,8 @@ void DesktopHost::stop() {
   AudioEngine::setShared(nullptr);
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL_Quit, not only the video subsystem: it also lets go of the desktop bus connection.
+  if (videoStarted_) SDL_Quit();
   videoStarted_ = false;
 }
 

@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,13 @@
 #include "support/scene_application.h"
 
 using namespace engine;
+
+// Leak checking in sanitizer builds: SDL 2.26 opens a desktop-bus connection with the window
+// that libdbus keeps for the life of the process, and libX11 keeps a few blocks once opened.
+// Neither is ours to free. (libX11 is held loaded, see VirtualDisplay, so its frames have names.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\n";
+}
 
 namespace {
 
@@ -57,6 +66,7 @@ class VirtualDisplay {
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server goes with this test, however it ends
       dup2(fds[1], 3);
       const int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, 1);
@@ -77,9 +87,12 @@ class VirtualDisplay {
       pid_ = -1;
       return;
     }
+    // SDL loads libX11 itself and unloads it on quit; keeping it loaded lets leak reports name it.
+    dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
     setenv("DISPLAY", (":" + number).c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver to load (and leak) on Xvfb
   }
 
   pid_t pid_ = -1;
