@@ -194,32 +194,22 @@ bool StationFrame::dispatchFrameButtons(Vec2 point) {
 }
 
 void StationFrame::goHome(int pointer) {
-  // The pointer is the player's progress: written even if the map cannot be opened.
   SettingsStore::shared().setInt(keys::kHandPointerPosition, pointer);
-  Scene* map = createStationMapScene();
-  if (!map) {
-    log("station %d: the station map is not built, staying", stationNumber_);
-    return;
-  }
   disableSceneTouch();
   stopAllActions();
   stopAllEffect();
   playEffect(kSelectionSound);
   EventDispatcher::instance().removeAllEventListeners();
-  runWithInterScene(map);
+  // Built after the lock: building a screen opens it again.
+  runWithInterScene(createStationMapScene());
 }
 
 void StationFrame::goNext() {
-  Scene* next = createSceneAfterStation(stationNumber_);
-  if (!next) {
-    log("station %d: neither the next station nor the station map is built, staying",
-        stationNumber_);
-    return;
-  }
   stopAllEffect();
   disableSceneTouch();
   EventDispatcher::instance().removeAllEventListeners();
-  runWithInterScene(next);
+  // Built after the lock: building a screen opens it again.
+  runWithInterScene(createSceneAfterStation(stationNumber_));
 }
 
 void StationFrame::finishStation() {

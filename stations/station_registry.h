@@ -21,7 +21,7 @@ engine::Scene* createStationScene(int number);
 // A fresh station map.
 engine::Scene* createStationMapScene();
 // Where a station's next button leads: the station after it, or the station map when that one
-// is not built (or there is none after it); null when neither exists.
+// is not built (or there is none after it).
 engine::Scene* createSceneAfterStation(int number);
 
 // Replaces the running scene by station `number` at once (no fade); false (logged) when that

@@ -239,8 +239,9 @@ TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
   Ref<Scene> afterMakeUp = createSceneAfterStation(5);
   ASSERT_TRUE(afterMakeUp);
   EXPECT_EQ(mainLayerClassName(afterMakeUp.get()), "GamePlayScenceDressUp");
-  EXPECT_EQ(Ref<Scene>(createSceneAfterStation(6)).get(), createStationMapScene())
-      << "the meal station is not built: the map, or nothing while there is none";
+  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneAfterStation(6)).get()),
+            "GamePlaySceneSelection")
+      << "the meal station is not built: the map";
 }
 
 TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
