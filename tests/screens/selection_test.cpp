@@ -88,6 +88,18 @@ TEST_F(SelectionTest, OnlyTheFirstStationButtonCounts) {
   EXPECT_EQ(timesLogged("touch is working"), 1) << "the release of the first touch is ignored too";
 }
 
+TEST_F(SelectionTest, OnceAStationIsChosenTheMapTakesNoMoreTouches) {
+  HeadlessHost& game = openMap();
+  auto* map = dynamic_cast<GamePlaySceneSelection*>(
+      Director::instance().getRunningScene()->getChildren().front());
+  ASSERT_NE(map, nullptr);
+  Ref<GamePlaySceneSelection> alive(map);  // past the fade, to ask it again
+  Touch touch;
+  EXPECT_TRUE(map->onTouchBegan(&touch, nullptr));
+  game.touchDown(centreOnScreen(node(button(4))));
+  EXPECT_FALSE(map->onTouchBegan(&touch, nullptr));
+}
+
 TEST_F(SelectionTest, StationButtonsWaitForTheTouchLock) {
   HeadlessHost& game = openMap();
   SettingsStore::shared().setBool(keys::kTouchState, false);
