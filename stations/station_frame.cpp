@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "app/settings_keys.h"
-#include "engine/core/log.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/document/timeline.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
+#include "scenes/level_up.h"
 #include "stations/button_rows.h"
 #include "stations/station_registry.h"
 
@@ -24,6 +24,7 @@ constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr float kEdgeWidth = 3.0f;
 constexpr int kButtonZ = 1;
 constexpr int kOverlayZ = 20;  // the black band and the frame sprite
+constexpr int kPopupZ = 20;    // the reward popup, above the station
 
 // The band just above the design area; it covers the strip a banner squeeze frees at the top.
 Sprite* makeBlackBand() {
@@ -216,5 +217,8 @@ void StationFrame::finishStation() {
   if (homeButton_) homeButton_->setVisible(false);
   if (nextButton_) nextButton_->setVisible(false);
   hideSoundBtn();
-  log("station %d: finished; the reward popup is not built yet", stationNumber_);
+  if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, stationNumber_)) {
+    addChild(popup, kPopupZ);
+    popup->showLevel();
+  }
 }

@@ -252,6 +252,7 @@ TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
   static_cast<ButtonsOfItsOwnStation*>(mainLayer())->finishStation();
   EXPECT_FALSE(node("@home")->isVisible());
   EXPECT_FALSE(node("@next")->isVisible());
+  EXPECT_TRUE(isShownOnScreen(node("@levelUpMenu"))) << "the reward popup";
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {
