@@ -177,6 +177,10 @@ void PlayScriptRunner::expectScene(const PlayCommand& command) {
        left > 0 && director.isInTransition() && !director.isEnded(); --left) {
     host_.advanceFrames(1);
   }
+  if (director.isEnded()) {
+    fail(command.line, "the game has ended");
+    return;
+  }
   if (director.isInTransition()) {
     fail(command.line, "a scene transition is still running");
     return;

@@ -324,6 +324,12 @@ TEST_F(PlayScriptTest, SceneExpectationWaitsForTheTransitionToEnd) {
   EXPECT_EQ(Director::instance().getTotalFrames(), 30u);
 }
 
+TEST_F(PlayScriptTest, NoSceneIsRunningOnceTheGameHasEnded) {
+  Director::instance().end();
+  EXPECT_EQ(play("expect scene FirstLayer\nrestart\nexpect scene FirstLayer\n"),
+            "FAIL line 1: the game has ended\nFAIL\n");
+}
+
 TEST_F(PlayScriptTest, StrictModeMissesFailTheLineThatCausedThem) {
   EXPECT_EQ(play("wait 1\ntap @broken\nwait 1\n"),
             "FAIL line 2: missing picture: no-such-picture.png\nFAIL\n");
