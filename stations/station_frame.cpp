@@ -12,6 +12,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
+#include "scenes/black_band.h"
 #include "scenes/level_up.h"
 #include "stations/button_rows.h"
 #include "stations/station_registry.h"
@@ -23,17 +24,8 @@ namespace {
 constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr float kEdgeWidth = 3.0f;
 constexpr int kButtonZ = 1;
-constexpr int kOverlayZ = 20;  // the black band and the frame sprite
+constexpr int kFrameSpriteZ = 20;
 constexpr int kPopupZ = 20;    // the reward popup, above the station
-
-// The band just above the design area; it covers the strip a banner squeeze frees at the top.
-Sprite* makeBlackBand() {
-  Sprite* band = Sprite::create("black.png");
-  band->setAnchorPoint({0, 0});
-  band->setScale(9.8f, 10.0f);
-  band->setPosition(0, 640);
-  return band;
-}
 
 // Named after the picture ("home", "next", "camera") so tests and play scripts can find it.
 Sprite* makeButton(const std::string& name, Vec2 position) {
@@ -52,7 +44,7 @@ bool StationFrame::initFrame(PhysicsWorld* world) {
   TextureCache::instance().removeAllTextures();
   setPhyWorld(world);
   addListeners();
-  addChild(makeBlackBand(), kOverlayZ);
+  addChild(createBlackBand(), kBlackBandZ);
   return true;
 }
 
@@ -150,7 +142,7 @@ void StationFrame::LoadButton() {
   frameSprite_->setAnchorPoint({0, 0});
   frameSprite_->setPosition(0, 0);
   frameSprite_->setVisible(false);
-  addChild(frameSprite_, kOverlayZ);
+  addChild(frameSprite_, kFrameSpriteZ);
   loadInterAd(this, nullptr);
 }
 
