@@ -69,19 +69,8 @@ void MainMenu::addEdgeBox() {
 }
 
 void MainMenu::addListeners() {
-  EventDispatcher& dispatcher = EventDispatcher::instance();
-  dispatcher.setAccelerometerEnabled(true);
-  dispatcher.addEventListenerWithSceneGraphPriority(
-      EventListenerAcceleration::create(
-          [this](Acceleration* a, Event* e) { onAcceleration(a, e); }),
-      this);
-  auto* touches = EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-  dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+  listenForAcceleration();
+  listenForTouches();
 }
 
 void MainMenu::loadSceneNode() {

@@ -45,18 +45,8 @@ bool GamePlaySceneSelection::init() {
   if (!Layer::init()) return false;
   TextureCache::instance().removeAllTextures();
 
-  EventDispatcher& dispatcher = EventDispatcher::instance();
-  dispatcher.setAccelerometerEnabled(true);
-  dispatcher.addEventListenerWithSceneGraphPriority(
-      EventListenerAcceleration::create(
-          [this](Acceleration* a, Event* e) { onAcceleration(a, e); }),
-      this);
-  auto* touches = EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+  listenForAcceleration();
+  listenForTouches(true, false);
 
   addChild(createBlackBand(), kBlackBandZ);
   busy_ = false;

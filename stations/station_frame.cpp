@@ -25,7 +25,7 @@ constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr float kEdgeWidth = 3.0f;
 constexpr int kButtonZ = 1;
 constexpr int kFrameSpriteZ = 20;
-constexpr int kPopupZ = 20;    // the reward popup, above the station
+constexpr int kPopupZ = 20;  // the reward popup, above the station
 
 // Named after the picture ("home", "next", "camera") so tests and play scripts can find it.
 Sprite* makeButton(const std::string& name, Vec2 position) {
@@ -69,18 +69,8 @@ void StationFrame::addListeners() {
   contacts->onContactPostSolve = [this](PhysicsContact& c) { onContactPostSolve(c); };
   dispatcher.addEventListenerWithSceneGraphPriority(contacts, this);
 
-  dispatcher.setAccelerometerEnabled(true);
-  auto* tilt = EventListenerAcceleration::create(
-      [this](Acceleration* a, Event* e) { onAcceleration(a, e); });
-  dispatcher.addEventListenerWithSceneGraphPriority(tilt, this);
-
-  auto* touches = EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(true);
-  touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-  dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+  listenForAcceleration();
+  listenForTouches();
 }
 
 void StationFrame::onTouchCancelled(Touch* touch, Event* event) {

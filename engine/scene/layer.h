@@ -15,6 +15,12 @@ class Layer : public Node {
   // The engine side of a screen's initialisation; false only if the layer cannot be set up.
   virtual bool init();
 
+  // Switches the accelerometer on and binds a listener to onAcceleration.
+  EventListenerAcceleration* listenForAcceleration();
+  // Registers a one-touch-at-a-time listener bound to this layer's touch callbacks (began,
+  // moved, ended, and cancelled unless told otherwise) at the layer's scene-graph priority.
+  EventListenerTouchOneByOne* listenForTouches(bool swallow = true, bool withCancelled = true);
+
   virtual bool onTouchBegan(Touch*, Event*) { return false; }
   virtual void onTouchMoved(Touch*, Event*) {}
   virtual void onTouchEnded(Touch*, Event*) {}
