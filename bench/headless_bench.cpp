@@ -44,10 +44,10 @@ class ScratchDir {
 
 void BM_DemonstrationScriptMinute(benchmark::State& state) {
   engine::setLogToStandardError(false);
-  const PlayScript script = parsePlayScript(defaultPlayScript());
+  const PlayScript script = parsePlayScript(demoPlayScript());
   for (auto _ : state) {
     ScratchDir data;
-    HeadlessHost host({assetsDir(), data.path(), createDefaultApplication});
+    HeadlessHost host({assetsDir(), data.path(), createDemoApplication});
     std::ostringstream out;
     PlayScriptRunner runner(host, data.path() + "/shots", out);
     if (!host.start() || !runner.run(script)) state.SkipWithError(out.str().c_str());
@@ -59,7 +59,7 @@ BENCHMARK(BM_DemonstrationScriptMinute)->Unit(benchmark::kMillisecond);
 void BM_IdleGardenMinute(benchmark::State& state) {
   for (auto _ : state) {
     ScratchDir data;
-    HeadlessHost host({assetsDir(), data.path(), createDefaultApplication});
+    HeadlessHost host({assetsDir(), data.path(), createDemoApplication});
     if (!host.start()) state.SkipWithError("the demonstration did not start");
     host.advanceSeconds(60);
   }

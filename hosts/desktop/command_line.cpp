@@ -29,6 +29,7 @@ const std::vector<Option>& options() {
   static const std::vector<Option> table = {
       {"--headless", "", 0, [](CommandLine& c, auto) { return c.headless = true; }},
       {"--print-settings", "", 0, [](CommandLine& c, auto) { return c.printSettings = true; }},
+      {"--demo", "", 0, [](CommandLine& c, auto) { return c.demo = true; }},
       {"--script", " FILE", 1, [](CommandLine& c, auto v) { return (c.script = v[0], true); }},
       {"--shots", " DIR", 1, [](CommandLine& c, auto v) { return (c.shotsDir = v[0], true); }},
       {"--data-dir", " DIR", 1, [](CommandLine& c, auto v) { return (c.dataDir = v[0], true); }},

@@ -8,6 +8,7 @@
 //   --frames N            the window quits after N frames (for tests)
 //   --print-settings      print every stored setting of --data-dir and quit
 //   --station N           open station N (1 to 10) right after launching, if it is built
+//   --demo                run the engine's demonstration instead of the game
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 struct CommandLine {
   bool headless = false;
   bool printSettings = false;
+  bool demo = false;
   std::optional<std::string> script;
   std::string shotsDir;
   std::string dataDir;

@@ -1,12 +1,52 @@
 #include "hosts/desktop/default_application.h"
 
+#include "app/app_delegate.h"
 #include "hosts/desktop/demo_application.h"
 
 std::unique_ptr<engine::Application> createDefaultApplication() {
+  return std::make_unique<AppDelegate>();
+}
+
+std::unique_ptr<engine::Application> createDemoApplication() {
   return std::make_unique<DemoApplication>();
 }
 
 const char* defaultPlayScript() {
+  return R"(# The game: the start chain, the map, the make-up station and home again.
+wait 1
+expect scene MainMenu
+expect played sounds/bg.mp3
+wait 6
+tap @Play
+wait 1.5
+expect scene GamePlaySceneSelection
+wait 5
+down @button4
+up
+expect scene GamePlayScenceMakeUp
+expect sent requestAdMobInterstitial
+wait 7
+expect sent loadAdMobInterstitial
+tap @btn0
+wait 0.6
+tap @thumb0-2
+wait 1.5
+tap @btn4
+wait 0.6
+tap @thumb4-1
+wait 1.5
+tap @camera
+wait 4
+expect played sounds/camera.mp3
+tap @home
+wait 1
+expect scene GamePlaySceneSelection
+expect setting HandPointerPosition 5
+wait 26
+)";
+}
+
+const char* demoPlayScript() {
   return R"(# The demonstration: about a minute on the garden and the picture screen.
 expect scene DemoGardenLayer
 wait 5

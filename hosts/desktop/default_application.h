@@ -1,11 +1,16 @@
-// The application the hosts run, chosen in this one place, and the play script that the
-// headless runner plays when it is given none.
+// The applications the hosts run, chosen in this one place, and the play scripts the headless
+// runner plays when it is given none.
 #pragma once
 
 #include <memory>
 
 #include "engine/platform/application.h"
 
+// The game.
 std::unique_ptr<engine::Application> createDefaultApplication();
-// About a minute of virtual play through the default application.
+// The engine's demonstration of the pack (`--demo`).
+std::unique_ptr<engine::Application> createDemoApplication();
+// About a minute of virtual play through the game: the start chain, the map, a station.
 const char* defaultPlayScript();
+// About a minute of virtual play through the demonstration.
+const char* demoPlayScript();

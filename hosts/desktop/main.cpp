@@ -50,14 +50,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", commandLineUsage().c_str());
     return 2;
   }
-  if (line.assetsDir.empty()) line.assetsDir = builtAssetsDir();
+  // The engine changes no directory, but an absolute pack path keeps every lookup independent
+  // of where the game was started from.
+  line.assetsDir =
+      line.assetsDir.empty() ? builtAssetsDir() : fs::absolute(line.assetsDir).string();
   if (line.printSettings) return printSettings(line.dataDir.empty() ? userDataDir() : line.dataDir);
+  const engine::ApplicationFactory chosen =
+      line.demo ? createDemoApplication : createDefaultApplication;
   const engine::ApplicationFactory application =
-      line.station ? startingAtStation(createDefaultApplication, *line.station)
-                   : engine::ApplicationFactory(createDefaultApplication);
+      line.station ? startingAtStation(chosen, *line.station) : chosen;
   if (line.headless) {
-    return runHeadless({line.script, defaultPlayScript(), line.shotsDir, line.dataDir,
-                        line.assetsDir, line.seed, application});
+    return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
+                        line.shotsDir, line.dataDir, line.assetsDir, line.seed, application});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
   return runDesktop({line.assetsDir, dataDir, application, line.frames});

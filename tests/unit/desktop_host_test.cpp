@@ -191,7 +191,7 @@ class DesktopHostTest : public HeadlessTest {
 };
 
 TEST_F(DesktopHostTest, DemonstrationStartsDrawsTakesAClickAndQuitsAtItsFrameLimit) {
-  auto host = startDesktop(createDefaultApplication, 12);
+  auto host = startDesktop(createDemoApplication, 12);
   host->run([](uint64_t frame) {
     // The sound switch sits at design (890, 570): window pixel (890, 70).
     if (frame == 3) pushMouse(SDL_MOUSEBUTTONDOWN, 890, 70);

@@ -385,10 +385,15 @@ TEST_F(PlayScriptTest, ShotWritesTheFrameAsAPicture) {
 
 class HeadlessRunTest : public HeadlessTest {
  protected:
-  int run(std::optional<std::string> script, std::string& out) {
-    HeadlessRunOptions options{std::move(script),       defaultPlayScript(), dataDir() + "/shots",
-                               dataDir() + "/run",      assetsDir(),         1,
-                               createDefaultApplication};
+  // Runs the demonstration by default; the game's own runs say so.
+  int run(std::optional<std::string> script, std::string& out, bool game = false) {
+    HeadlessRunOptions options{std::move(script),
+                               game ? defaultPlayScript() : demoPlayScript(),
+                               dataDir() + "/shots",
+                               dataDir() + "/run",
+                               assetsDir(),
+                               1,
+                               game ? createDefaultApplication : createDemoApplication};
     ::testing::internal::CaptureStdout();
     const int status = runHeadless(options);
     out = ::testing::internal::GetCapturedStdout();
@@ -414,6 +419,17 @@ TEST_F(HeadlessRunTest, ExitStatusTellsPassFromFail) {
 TEST_F(HeadlessRunTest, TheBuiltInDemonstrationPassesInAboutAMinute) {
   std::string out;
   EXPECT_EQ(run(std::nullopt, out), 0);
+  EXPECT_EQ(out, "PASS\n");
+  double waited = 0;
+  for (const PlayCommand& command : parsePlayScript(demoPlayScript()).commands) {
+    if (command.kind == PlayCommandKind::Wait) waited += command.seconds;
+  }
+  EXPECT_GE(waited, 55.0);
+}
+
+TEST_F(HeadlessRunTest, TheGamesBuiltInScriptPassesInAboutAMinute) {
+  std::string out;
+  EXPECT_EQ(run(std::nullopt, out, true), 0) << out;
   EXPECT_EQ(out, "PASS\n");
   double waited = 0;
   for (const PlayCommand& command : parsePlayScript(defaultPlayScript()).commands) {
