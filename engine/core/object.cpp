@@ -4,6 +4,10 @@
 
 namespace engine {
 
+void dropWeakHandle(WeakControl* control) {
+  if (--control->handles == 0 && !control->object) delete control;
+}
+
 Object::~Object() {
   if (weak_) {
     weak_->object = nullptr;

@@ -19,6 +19,10 @@ struct WeakControl {
   int handles = 0;
 };
 
+// Drops one weak handle; frees the block with the last handle of a destroyed object. Out of
+// line on purpose: inlined, gcc cannot see that a live handle keeps the block and warns.
+void dropWeakHandle(WeakControl* control);
+
 class Object {
  public:
   Object() = default;
@@ -83,10 +87,10 @@ class WeakRef {
   }
   WeakRef(const WeakRef& o) { attach(o.c_); }
   WeakRef& operator=(const WeakRef& o) {
-    if (this != &o) {
-      detach();
-      attach(o.c_);
-    }
+    // Take the new handle before dropping the old, so assigning a handle to itself is safe.
+    WeakControl* previous = c_;
+    attach(o.c_);
+    drop(previous);
     return *this;
   }
   ~WeakRef() { detach(); }
@@ -103,8 +107,11 @@ class WeakRef {
     if (c_) ++c_->handles;
   }
   void detach() {
-    if (c_ && --c_->handles == 0 && !c_->object) delete c_;
+    drop(c_);
     c_ = nullptr;
+  }
+  static void drop(WeakControl* c) {
+    if (c) dropWeakHandle(c);
   }
   WeakControl* c_ = nullptr;
 };
