@@ -51,6 +51,7 @@ void loadAd::showImage() {
   SettingsStore& store = SettingsStore::shared();
 
   Sprite* picture = Sprite::create("Adloading/bg.png");
+  picture->setName("adLoading");  // so tests and play scripts can find it
   picture->setPosition(0, 0);
   picture->setAnchorPoint({0, 0});
   host->addChild(picture, 9);

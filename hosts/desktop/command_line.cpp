@@ -11,10 +11,20 @@ template <class Number>
 std::optional<Number> parsed(std::string_view text, Number least, Number most) {
   Number value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+  // The range test is written so that it also turns down "nan".
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= least && value <= most)) {
     return std::nullopt;
   }
   return value;
+}
+
+// Longest simulated phone delay: an hour, as the longest play-script wait.
+constexpr double kMaxPhoneSeconds = 3600;
+// Taller than any phone's screen.
+constexpr int kMaxBannerPixels = 10000;
+
+std::optional<double> phoneSeconds(std::string_view text) {
+  return parsed<double>(text, 0, kMaxPhoneSeconds);
 }
 
 struct Option {
@@ -49,6 +59,27 @@ const std::vector<Option>& options() {
        [](CommandLine& c, auto v) {
          c.frames = parsed<uint64_t>(v[0], 1, std::numeric_limits<uint64_t>::max());
          return c.frames.has_value();
+       }},
+      {"--banner-delay", " SECONDS", 1,
+       [](CommandLine& c, auto v) {
+         const auto seconds = phoneSeconds(v[0]);
+         if (seconds) c.phone.bannerReplySeconds = *seconds;
+         return seconds.has_value();
+       }},
+      {"--banner-height", " PIXELS", 1,
+       [](CommandLine& c, auto v) {
+         const auto pixels = parsed<int>(v[0], 0, kMaxBannerPixels);
+         if (pixels) c.phone.bannerHeightPixels = *pixels;
+         return pixels.has_value();
+       }},
+      {"--interstitial-close", " SECONDS|never", 1,
+       [](CommandLine& c, auto v) {
+         if (std::string_view(v[0]) == "never") {
+           c.phone.interstitialCloseSeconds.reset();
+           return true;
+         }
+         c.phone.interstitialCloseSeconds = phoneSeconds(v[0]);
+         return c.phone.interstitialCloseSeconds.has_value();
        }},
   };
   return table;

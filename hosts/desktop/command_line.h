@@ -9,12 +9,19 @@
 //   --print-settings      print every stored setting of --data-dir and quit
 //   --station N           open station N (1 to 10) right after launching, if it is built
 //   --demo                run the engine's demonstration instead of the game
+// The simulated phone (hosts/desktop/simulated_phone.h), in both hosts:
+//   --banner-delay SECONDS          from the banner request to its height report (default 1)
+//   --banner-height PIXELS          the banner's height in window pixels (default 64)
+//   --interstitial-close SECONDS|never  an interstitial closes by itself after SECONDS
+//                                   (default never: only its close box closes it)
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "hosts/desktop/simulated_phone.h"
 
 struct CommandLine {
   bool headless = false;
@@ -27,6 +34,7 @@ struct CommandLine {
   unsigned seed = 1;
   std::optional<uint64_t> frames;
   std::optional<int> station;
+  SimulatedPhoneSettings phone;
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 

@@ -29,7 +29,7 @@ bool isBackKey(SDL_Keycode key) {
 
 }  // namespace
 
-DesktopHost::DesktopHost(Config config) : config_(std::move(config)) {}
+DesktopHost::DesktopHost(Config config) : config_(std::move(config)), phone_(config_.phone) {}
 
 DesktopHost::~DesktopHost() {
   stop();

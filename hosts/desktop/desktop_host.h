@@ -27,6 +27,7 @@ class DesktopHost {
     std::string dataDir;  // created when missing
     engine::ApplicationFactory makeApplication;
     std::optional<uint64_t> frameLimit;  // quit after this many frames
+    SimulatedPhoneSettings phone{};      // how the phone side answers
   };
   // Called after every frame with the number of frames run so far (tests push events here).
   using FrameHook = std::function<void(uint64_t frames)>;

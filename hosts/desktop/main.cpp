@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
       line.station ? startingAtStation(chosen, *line.station) : chosen;
   if (line.headless) {
     return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
-                        line.shotsDir, line.dataDir, line.assetsDir, line.seed, application});
+                        line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
+                        line.phone});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop({line.assetsDir, dataDir, application, line.frames});
+  return runDesktop({line.assetsDir, dataDir, application, line.frames, line.phone});
 }

@@ -33,7 +33,7 @@ HeadlessHost::HeadlessHost(Config config) : config_(std::move(config)) {
   AudioEngine::setShared(std::make_unique<RecordingAudioEngine>());
   UrlOpener::setShared(std::make_unique<RecordingUrlOpener>());
   renderer_ = HeadlessRenderer::create(int(kFrameWidth), int(kFrameHeight));
-  phone_ = std::make_unique<SimulatedPhone>();
+  phone_ = std::make_unique<SimulatedPhone>(config_.phone);
   BridgeTransport::install(phone_.get());
 }
 

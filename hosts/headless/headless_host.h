@@ -33,6 +33,7 @@ class HeadlessHost {
     std::string assetsDir;  // the asset pack: the resource root
     std::string dataDir;    // the writable directory; created when missing
     engine::ApplicationFactory makeApplication;
+    SimulatedPhoneSettings phone{};  // how the phone side answers
   };
 
   explicit HeadlessHost(Config config);

@@ -66,7 +66,7 @@ int runHeadless(const HeadlessRunOptions& options) {
   std::srand(options.seed);
   bool passed = false;
   {
-    HeadlessHost host({options.assetsDir, dataDir, options.makeApplication});
+    HeadlessHost host({options.assetsDir, dataDir, options.makeApplication, options.phone});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     if (host.start()) {
       passed = runner.run(parsePlayScript(text));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/platform/application.h"
+#include "hosts/desktop/simulated_phone.h"
 
 struct HeadlessRunOptions {
   std::optional<std::string> scriptPath;  // none: the built-in script
@@ -16,6 +17,7 @@ struct HeadlessRunOptions {
   std::string assetsDir;
   unsigned seed = 1;  // for the C library's generator, which the game's random choices use
   engine::ApplicationFactory makeApplication;
+  SimulatedPhoneSettings phone{};  // how the phone side answers
 };
 
 int runHeadless(const HeadlessRunOptions& options);

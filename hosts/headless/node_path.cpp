@@ -67,15 +67,20 @@ bool isShownOnScreen(const Node* node) {
   return true;
 }
 
-std::string mainLayerClassName(const engine::Scene* scene) {
-  if (!scene) return {};
+engine::Layer* mainLayer(const engine::Scene* scene) {
+  if (!scene) return nullptr;
   for (Node* child : scene->getChildren()) {
-    if (!dynamic_cast<engine::Layer*>(child)) continue;
-    std::string name = demangled(typeid(*child).name());
-    // Drop the namespace but keep template arguments whole.
-    const auto bracket = name.find('<');
-    const auto colons = name.rfind("::", bracket);
-    return colons == std::string::npos ? name : name.substr(colons + 2);
+    if (auto* layer = dynamic_cast<engine::Layer*>(child)) return layer;
   }
-  return {};
+  return nullptr;
+}
+
+std::string mainLayerClassName(const engine::Scene* scene) {
+  const engine::Layer* layer = mainLayer(scene);
+  if (!layer) return {};
+  std::string name = demangled(typeid(*layer).name());
+  // Drop the namespace but keep template arguments whole.
+  const auto bracket = name.find('<');
+  const auto colons = name.rfind("::", bracket);
+  return colons == std::string::npos ? name : name.substr(colons + 2);
 }

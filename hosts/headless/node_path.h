@@ -9,6 +9,7 @@
 #include "engine/core/geometry.h"
 
 namespace engine {
+class Layer;
 class Node;
 class Scene;
 }  // namespace engine
@@ -19,6 +20,8 @@ engine::Node* findNodeByPath(engine::Node* root, std::string_view path);
 engine::Vec2 centreOnScreen(const engine::Node* node);
 // The node and every ancestor are visible.
 bool isShownOnScreen(const engine::Node* node);
-// The class name (demangled, without namespace) of the scene's main layer: its first child that
-// is an engine::Layer. Empty when the scene has none.
+// The scene's main layer: its first child that is an engine::Layer. Null when it has none.
+engine::Layer* mainLayer(const engine::Scene* scene);
+// The class name (demangled, without namespace) of the scene's main layer. Empty when the scene
+// has none.
 std::string mainLayerClassName(const engine::Scene* scene);

@@ -10,6 +10,7 @@ namespace {
 constexpr double kMaxSeconds = 3600;
 constexpr int kMaxCount = 10000;
 constexpr float kMaxCoordinate = 100000;
+constexpr double kMaxScale = 1000;
 constexpr int kDefaultMoveSteps = 1;
 constexpr int kDefaultDragSteps = 10;
 
@@ -90,6 +91,7 @@ class LineParser {
     if (verb == "bridge") return set(PlayCommandKind::Bridge) && restOfLine("a message text");
     if (verb == "shot") return set(PlayCommandKind::Shot) && shotFile();
     if (verb == "restart") return set(PlayCommandKind::Restart);
+    if (verb == "phone") return set(PlayCommandKind::PhoneClose) && keyword("close");
     if (verb == "expect") return expectation();
     return fail("unknown command \"" + std::string(verb) + "\"");
   }
@@ -100,7 +102,8 @@ class LineParser {
     if (*what == "scene") return set(PlayCommandKind::ExpectScene) && word("a class name");
     if (*what == "played") return set(PlayCommandKind::ExpectPlayed) && word("a sound path");
     if (*what == "not-played") return set(PlayCommandKind::ExpectNotPlayed) && word("a sound path");
-    if (*what == "sent") return set(PlayCommandKind::ExpectSent) && word("a method name");
+    if (*what == "sent") return set(PlayCommandKind::ExpectSent) && methods();
+    if (*what == "not-sent") return set(PlayCommandKind::ExpectNotSent) && word("a method name");
     if (*what == "setting") {
       if (!set(PlayCommandKind::ExpectSetting) || !word("a setting key")) return false;
       command_.value = std::string(words_.rest());
@@ -109,7 +112,10 @@ class LineParser {
     }
     if (*what == "visible") return set(PlayCommandKind::ExpectVisible) && nodeTarget();
     if (*what == "hidden") return set(PlayCommandKind::ExpectHidden) && nodeTarget();
+    if (*what == "gone") return set(PlayCommandKind::ExpectGone) && nodeTarget();
     if (*what == "opened") return set(PlayCommandKind::ExpectOpened) && word("a URL");
+    if (*what == "scale-y") return set(PlayCommandKind::ExpectScaleY) && scaleTarget() && scale();
+    if (*what == "colour") return set(PlayCommandKind::ExpectColour) && target() && colour();
     return fail("unknown expectation \"" + std::string(*what) + "\"");
   }
 
@@ -177,10 +183,44 @@ class LineParser {
     return true;
   }
 
+  // `screen` (the running scene's main layer) or a node path.
+  bool scaleTarget() {
+    Words ahead = words_;
+    return ahead.next() == "screen" ? word("screen") : nodeTarget();
+  }
+
+  bool scale() {
+    const auto word = words_.next();
+    const auto value = word ? number(*word) : std::nullopt;
+    if (!value || std::fabs(*value) > kMaxScale) {
+      return fail("expected a scale from -" + std::to_string(int(kMaxScale)) + " to " +
+                  std::to_string(int(kMaxScale)));
+    }
+    command_.scale = *value;
+    return true;
+  }
+
+  bool colour() {
+    const auto word = words_.next();
+    unsigned value = 0;
+    if (!word || word->size() != 6 ||
+        std::from_chars(word->data(), word->data() + 6, value, 16).ptr != word->data() + 6) {
+      return fail("expected a colour RRGGBB");
+    }
+    command_.colour = value;
+    return true;
+  }
+
   bool word(const char* what) {
     const auto word = words_.next();
     if (!word) return fail(std::string("expected ") + what);
     command_.text = std::string(*word);
+    return true;
+  }
+
+  bool methods() {
+    if (words_.done()) return fail("expected a method name");
+    while (const auto name = words_.next()) command_.methods.emplace_back(*name);
     return true;
   }
 

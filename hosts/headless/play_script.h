@@ -3,6 +3,7 @@
 // up front, so a script with a typo fails before anything runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,15 @@ enum class PlayCommandKind {
   ExpectPlayed,
   ExpectNotPlayed,
   ExpectSent,
+  ExpectNotSent,
   ExpectSetting,
   ExpectVisible,
   ExpectHidden,
+  ExpectGone,
   ExpectOpened,
+  ExpectScaleY,
+  ExpectColour,
+  PhoneClose,
   Shot,
   Restart,
 };
@@ -42,10 +48,13 @@ struct PlayCommand {
   PlayCommandKind kind;
   int line = 0;
   std::vector<PlayTarget> targets;
-  double seconds = 0;  // wait, hold
-  int count = 0;       // move and drag steps, rub moves
-  std::string text;    // scene, path, method, key, URL, file or message text
-  std::string value;   // the expected setting value
+  double seconds = 0;   // wait, hold
+  int count = 0;        // move and drag steps, rub moves
+  double scale = 0;     // the expected vertical scale
+  uint32_t colour = 0;  // the expected colour, 0xRRGGBB
+  std::string text;     // scene, method, URL, file or message text; "screen" for the main layer
+  std::string value;    // the expected setting value
+  std::vector<std::string> methods;  // expect sent: the method names, in order
 };
 
 struct PlayScriptError {

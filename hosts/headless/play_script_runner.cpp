@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <variant>
 
 #include "engine/core/strict_mode.h"
+#include "engine/platform/headless_renderer.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/layer.h"
 #include "engine/scene/node.h"
+#include "engine/scene/view.h"
 #include "hosts/headless/node_path.h"
 
 using engine::Vec2;
@@ -27,6 +32,12 @@ bool settingMatches(const engine::SettingsStore::Value& value, const std::string
            std::fabs(*f - expected) <= 1e-4f * std::max(1.0f, std::fabs(expected));
   }
   return std::get<std::string>(value) == text;
+}
+
+std::string hexColour(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", unsigned(rgb & 0xFFFFFF));
+  return text;
 }
 
 }  // namespace
@@ -150,6 +161,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::ExpectSent:
       expectSent(command);
       return;
+    case Kind::ExpectNotSent:
+      expectNotSent(command);
+      return;
     case Kind::ExpectSetting:
       expectSetting(command);
       return;
@@ -157,8 +171,20 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::ExpectHidden:
       expectShown(command, command.kind == Kind::ExpectVisible);
       return;
+    case Kind::ExpectGone:
+      expectGone(command);
+      return;
     case Kind::ExpectOpened:
       expectOpened(command);
+      return;
+    case Kind::ExpectScaleY:
+      expectScaleY(command);
+      return;
+    case Kind::ExpectColour:
+      expectColour(command);
+      return;
+    case Kind::PhoneClose:
+      closeInterstitial(command);
       return;
     case Kind::Shot:
       shot(command);
@@ -203,12 +229,28 @@ void PlayScriptRunner::expectPlayed(const PlayCommand& command, bool wanted) {
   }
 }
 
+// Both look at the messages sent since the previous `expect sent`; only that one moves on.
 void PlayScriptRunner::expectSent(const PlayCommand& command) {
   const std::vector<std::string> sent = host_.sentBridgeMethods();
-  const auto since = sent.begin() + static_cast<long>(std::min(sentSeen_, sent.size()));
-  const bool found = std::find(since, sent.end(), command.text) != sent.end();
+  auto from = sent.begin() + static_cast<long>(std::min(sentSeen_, sent.size()));
   sentSeen_ = sent.size();
-  if (!found) fail(command.line, "no message " + command.text + " was sent");
+  for (std::size_t i = 0; i < command.methods.size(); ++i) {
+    from = std::find(from, sent.end(), command.methods[i]);
+    if (from == sent.end()) {
+      fail(command.line, "no message " + command.methods[i] + " was sent" +
+                             (i > 0 ? " after " + command.methods[i - 1] : ""));
+      return;
+    }
+    ++from;
+  }
+}
+
+void PlayScriptRunner::expectNotSent(const PlayCommand& command) {
+  const std::vector<std::string> sent = host_.sentBridgeMethods();
+  const auto since = sent.begin() + static_cast<long>(std::min(sentSeen_, sent.size()));
+  if (std::find(since, sent.end(), command.text) != sent.end()) {
+    fail(command.line, "message " + command.text + " was sent");
+  }
 }
 
 void PlayScriptRunner::expectSetting(const PlayCommand& command) {
@@ -233,6 +275,11 @@ void PlayScriptRunner::expectShown(const PlayCommand& command, bool wanted) {
   }
 }
 
+void PlayScriptRunner::expectGone(const PlayCommand& command) {
+  const std::string& path = command.targets.front().path;
+  if (host_.findNode(path)) fail(command.line, path + " is still there");
+}
+
 void PlayScriptRunner::expectOpened(const PlayCommand& command) {
   const std::vector<std::string> opened = host_.openedUrls();
   const auto since = opened.begin() + static_cast<long>(std::min(openedSeen_, opened.size()));
@@ -241,10 +288,66 @@ void PlayScriptRunner::expectOpened(const PlayCommand& command) {
   if (!found) fail(command.line, command.text + " was not opened");
 }
 
+void PlayScriptRunner::expectScaleY(const PlayCommand& command) {
+  const bool screen = command.targets.empty();
+  const engine::Node* node = screen ? mainLayer(engine::Director::instance().getRunningScene())
+                                    : host_.findNode(command.targets.front().path);
+  const std::string name = screen ? command.text : command.targets.front().path;
+  if (!node) {
+    fail(command.line, screen ? "no scene with a main layer is running" : "no node " + name);
+    return;
+  }
+  const float scale = node->getScaleY();
+  if (std::fabs(scale - float(command.scale)) > kScaleTolerance) {
+    fail(command.line, "expected " + name + " scaled " + std::to_string(command.scale) +
+                           " vertically, scaled " + std::to_string(scale));
+  }
+}
+
+// Draws a frame, as the player would see it next, and reads the pixel under the target.
+void PlayScriptRunner::expectColour(const PlayCommand& command) {
+  const auto at = resolve(command, 0);
+  if (!at) return;
+  const auto* renderer = dynamic_cast<const engine::HeadlessRenderer*>(host_.renderer());
+  const engine::View* view = engine::Director::instance().getView();
+  if (!renderer || !view) {
+    fail(command.line, "no frame can be drawn");
+    return;
+  }
+  engine::Director::instance().requestFrame();
+  host_.advanceFrames(1);
+  const engine::Vec2 pixel = view->designToWindow(*at);
+  const int x = int(pixel.x), y = int(pixel.y);
+  if (x < 0 || y < 0 || x >= renderer->width() || y >= renderer->height()) {
+    fail(command.line, "the point is outside the frame");
+    return;
+  }
+  const engine::Color4B seen = renderer->pixelAt(x, y);
+  const uint32_t rgb = uint32_t(seen.r) << 16 | uint32_t(seen.g) << 8 | seen.b;
+  const auto near = [](uint32_t a, uint32_t b, int shift) {
+    return std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= kColourTolerance;
+  };
+  if (!near(rgb, command.colour, 16) || !near(rgb, command.colour, 8) ||
+      !near(rgb, command.colour, 0)) {
+    fail(command.line, "expected colour " + hexColour(command.colour) + ", seen " + hexColour(rgb));
+  }
+}
+
 // Actions with outside effects -------------------------------------------------------------
 
 void PlayScriptRunner::bridge(const PlayCommand& command) {
   host_.deliverBridgeMessage(command.text);
+  host_.advanceFrames(1);
+}
+
+// As the player's tap on the close box: the interstitial goes and the game hears of it in the
+// next frame.
+void PlayScriptRunner::closeInterstitial(const PlayCommand& command) {
+  if (!host_.phone().isInterstitialShown()) {
+    fail(command.line, "no interstitial is shown");
+    return;
+  }
+  host_.phone().closeInterstitial();
   host_.advanceFrames(1);
 }
 

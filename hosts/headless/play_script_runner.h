@@ -25,6 +25,10 @@ class PlayScriptRunner {
   // Moves onto the second target of a rub, and the size of its small moves, in design points.
   static constexpr int kRubApproachSteps = 10;
   static constexpr float kRubStroke = 6;
+  // How far a node's vertical scale may be from the expected one.
+  static constexpr float kScaleTolerance = 1e-3f;
+  // How far each colour channel of a pixel may be from the expected one (smoothing, rounding).
+  static constexpr int kColourTolerance = 8;
 
  private:
   void execute(const PlayCommand& command);
@@ -38,9 +42,14 @@ class PlayScriptRunner {
   void expectScene(const PlayCommand& command);
   void expectPlayed(const PlayCommand& command, bool wanted);
   void expectSent(const PlayCommand& command);
+  void expectNotSent(const PlayCommand& command);
+  void expectGone(const PlayCommand& command);
   void expectSetting(const PlayCommand& command);
   void expectShown(const PlayCommand& command, bool wanted);
   void expectOpened(const PlayCommand& command);
+  void expectScaleY(const PlayCommand& command);
+  void expectColour(const PlayCommand& command);
+  void closeInterstitial(const PlayCommand& command);
   void shot(const PlayCommand& command);
   void bridge(const PlayCommand& command);
 
