@@ -17,6 +17,7 @@
 #include "engine/scene/sprite.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/headless/headless_run.h"
+#include "hosts/headless/node_path.h"
 #include "hosts/headless/play_script.h"
 #include "hosts/headless/play_script_runner.h"
 #include "promo/ndk_helper.h"
@@ -137,15 +138,24 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
       "expect hidden @a/b\n"
       "expect opened market://details?id=x\n"
       "shot first.png\n"
-      "restart\n");
+      "restart\n"
+      "expect sent loadAdMobInterstitial showAd\n"
+      "expect not-sent showAd\n"
+      "expect gone @adLoading\n"
+      "expect scale-y screen 0.9\n"
+      "expect scale-y @a/b -1\n"
+      "expect colour 10 20 00ff7F\n"
+      "expect colour @a 000000\n"
+      "phone close\n");
   ASSERT_TRUE(script.errors.empty()) << script.errors.front().message;
   using K = PlayCommandKind;
   const std::vector<K> kinds = {
-      K::Wait,       K::Tap,           K::Down,          K::Move,         K::Move,
-      K::Up,         K::Drag,          K::Drag,          K::Rub,          K::Hold,
-      K::KeyBack,    K::Bridge,        K::ExpectScene,   K::ExpectPlayed, K::ExpectNotPlayed,
-      K::ExpectSent, K::ExpectSetting, K::ExpectVisible, K::ExpectHidden, K::ExpectOpened,
-      K::Shot,       K::Restart};
+      K::Wait,         K::Tap,           K::Down,          K::Move,          K::Move,
+      K::Up,           K::Drag,          K::Drag,          K::Rub,           K::Hold,
+      K::KeyBack,      K::Bridge,        K::ExpectScene,   K::ExpectPlayed,  K::ExpectNotPlayed,
+      K::ExpectSent,   K::ExpectSetting, K::ExpectVisible, K::ExpectHidden,  K::ExpectOpened,
+      K::Shot,         K::Restart,       K::ExpectSent,    K::ExpectNotSent, K::ExpectGone,
+      K::ExpectScaleY, K::ExpectScaleY,  K::ExpectColour,  K::ExpectColour,  K::PhoneClose};
   ASSERT_EQ(script.commands.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script.commands[i].kind, kinds[i]) << i;
 
@@ -166,6 +176,18 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
   EXPECT_EQ(c[16].value, "some text  here");
   EXPECT_EQ(c[19].text, "market://details?id=x");
   EXPECT_EQ(c[20].text, "first.png");
+  EXPECT_EQ(c[15].methods, std::vector<std::string>{"hideAd"});
+  EXPECT_EQ(c[22].methods, (std::vector<std::string>{"loadAdMobInterstitial", "showAd"}));
+  EXPECT_EQ(c[23].text, "showAd");
+  EXPECT_EQ(c[24].targets.front().path, "@adLoading");
+  EXPECT_TRUE(c[25].targets.empty()) << "the screen is the main layer, not a node path";
+  EXPECT_EQ(c[25].text, "screen");
+  EXPECT_EQ(c[25].scale, 0.9);
+  EXPECT_EQ(c[26].targets.front().path, "@a/b");
+  EXPECT_EQ(c[26].scale, -1);
+  EXPECT_EQ(c[27].targets.front().point, Vec2(10, 20));
+  EXPECT_EQ(c[27].colour, 0x00FF7Fu);
+  EXPECT_EQ(c[28].targets.front().path, "@a");
 }
 
 TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
@@ -197,6 +219,22 @@ TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
       {"shot ../escape.png", "a shot is a plain file name ending in .png"},
       {"shot /tmp/x.png", "a shot is a plain file name ending in .png"},
       {"shot picture.jpg", "a shot is a plain file name ending in .png"},
+      {"expect sent", "expected a method name"},
+      {"expect not-sent a b", "unexpected \"b\""},
+      {"expect gone 1 2", "expected a node path (@name/child)"},
+      {"expect scale-y screen", "expected a scale from -1000 to 1000"},
+      {"expect scale-y screen 1e9", "expected a scale from -1000 to 1000"},
+      {"expect scale-y screen nan", "expected a scale from -1000 to 1000"},
+      {"expect scale-y 10 20 1", "expected a node path (@name/child)"},
+      {"expect scale-y screens 1", "expected a node path (@name/child)"},
+      {"expect colour 1 2", "expected a colour RRGGBB"},
+      {"expect colour 1 2 12345", "expected a colour RRGGBB"},
+      {"expect colour 1 2 1234567", "expected a colour RRGGBB"},
+      {"expect colour 1 2 12G456", "expected a colour RRGGBB"},
+      {"expect colour 1 2 -12345", "expected a colour RRGGBB"},
+      {"expect colour 1", "expected a target (X Y or @name/child)"},
+      {"phone", "expected \"close\""},
+      {"phone open", "expected \"close\""},
   };
   for (const auto& c : cases) {
     const PlayScript script = parsePlayScript(std::string("wait 1\n") + c.line + "\n");
@@ -370,6 +408,72 @@ TEST_F(PlayScriptTest, BridgeMessagesReachTheGameAndItsAnswersAreSeen) {
                  "expect sent pong\n"),
             "FAIL line 3: no message pong was sent\n"
             "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, SentMessagesAreFoundInTheirOrderAndNotSentOnesDoNotMoveTheMark) {
+  SendMessageWithParams("hideAd", nullptr);
+  SendMessageWithParams("requestAdMobInterstitial", nullptr);
+  EXPECT_EQ(play("expect not-sent showAd\n"
+                 "expect sent hideAd requestAdMobInterstitial\n"),
+            "PASS\n");
+  EXPECT_EQ(play("expect not-sent showAd\n"
+                 "expect not-sent hideAd\n"
+                 "expect sent requestAdMobInterstitial hideAd\n"
+                 "expect sent hideAd\n"
+                 "bridge {\"calling_method_name\":\"ping\"}\n"
+                 "expect not-sent hideAd\n"
+                 "expect sent pong\n"),
+            "FAIL line 2: message hideAd was sent\n"
+            "FAIL line 3: no message hideAd was sent after requestAdMobInterstitial\n"
+            "FAIL line 4: no message hideAd was sent\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, ScaleExpectationsReadTheNodeOrTheScreensMainLayer) {
+  Layer* screen = mainLayer(Director::instance().getRunningScene());
+  ASSERT_NE(screen, nullptr);
+  screen->setScaleY(0.9f);
+  host().findNode("@button")->setScale(2.0f, 0.5f);
+  EXPECT_EQ(play("expect scale-y screen 0.9\nexpect scale-y screen 0.9004\n"
+                 "expect scale-y @button 0.5\nexpect scale-y @button/label 1\n"),
+            "PASS\n");
+  EXPECT_EQ(play("expect scale-y screen 1\nexpect scale-y @button 2\n"
+                 "expect scale-y @nowhere 1\n"),
+            "FAIL line 1: expected screen scaled 1.000000 vertically, scaled 0.900000\n"
+            "FAIL line 2: expected @button scaled 2.000000 vertically, scaled 0.500000\n"
+            "FAIL line 3: no node @nowhere\n"
+            "FAIL\n");
+  EXPECT_EQ(Director::instance().getTotalFrames(), 0u) << "they take no frames";
+}
+
+TEST_F(PlayScriptTest, ColourExpectationsDrawAFrameAndReadThePixelUnderTheTarget) {
+  EXPECT_EQ(play("expect colour 900 600 000000\nexpect colour 900 600 070707\n"), "PASS\n");
+  EXPECT_EQ(Director::instance().getTotalFrames(), 2u) << "one frame each";
+  EXPECT_EQ(play("expect colour 900 600 FFFFFF\nexpect colour 900 600 090000\n"
+                 "expect colour 2000 10 000000\nexpect colour @nowhere 000000\n"),
+            "FAIL line 1: expected colour FFFFFF, seen 000000\n"
+            "FAIL line 2: expected colour 090000, seen 000000\n"
+            "FAIL line 3: the point is outside the frame\n"
+            "FAIL line 4: no node @nowhere\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, GoneHoldsOnlyForANodeThatIsNotThere) {
+  EXPECT_EQ(play("expect gone @nowhere\nexpect gone @hidden\n"),
+            "FAIL line 2: @hidden is still there\nFAIL\n");
+}
+
+TEST_F(PlayScriptTest, PhoneCloseClosesTheShownInterstitialAsThePlayerWould) {
+  NDKHelper::RemoveSelectorsInGroup("Probe");
+  auto* probeLayer = static_cast<probe::FirstLayer*>(host().findNode("@button")->getParent());
+  NDKHelper::AddSelector("Probe", "onCloseReturn", &probe::FirstLayer::onPing, probeLayer);
+  EXPECT_EQ(play("phone close\n"), "FAIL line 1: no interstitial is shown\nFAIL\n");
+  SendMessageWithParams("loadAdMobInterstitial", nullptr);
+  ASSERT_TRUE(host().phone().isInterstitialShown());
+  const uint64_t before = Director::instance().getTotalFrames();
+  EXPECT_EQ(play("phone close\nexpect sent pong\n"), "PASS\n");
+  EXPECT_FALSE(host().phone().isInterstitialShown());
+  EXPECT_EQ(Director::instance().getTotalFrames(), before + 1) << "the game hears it in one frame";
 }
 
 TEST_F(PlayScriptTest, ShotWritesTheFrameAsAPicture) {
