@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(command.line >= 1);
     require(command.seconds >= 0 && command.seconds <= 3600);
     require(command.count >= 0 && command.count <= 10000);
+    require(command.scale >= -1000 && command.scale <= 1000);
+    require(command.colour <= 0xFFFFFF);
     for (const PlayTarget& target : command.targets) {
       require(target.path.empty() || (target.path.size() > 1 && target.path.front() == '@'));
     }
