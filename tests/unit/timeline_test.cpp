@@ -271,7 +271,7 @@ TEST_F(TimelineTest, GotoFrameAndPauseSetsEveryTrackAndHolds) {
 TEST_F(TimelineTest, PauseResumeAndStopHaltWhereTheyAre) {
   Node* girl = addTree("girl.csb");
   const Ref<Timeline> timeline = runTimeline(girl, "girl.csb");  // outlives its removal
-  timeline->play("wave", true);  // 30..40
+  timeline->play("wave", true);                                  // 30..40
   runFrames(3);
   timeline->pause();
   runFrames(4);
