@@ -26,10 +26,12 @@ FileUtils& FileUtils::instance() {
 
 void FileUtils::setResourceRoot(const std::string& root) {
   root_ = root;
+  found_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
   searchPaths_.push_back(path);
+  found_.clear();
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
@@ -40,6 +42,13 @@ void FileUtils::setWritablePath(const std::string& dir) {
 std::string FileUtils::fullPathFor(const std::string& path) const {
   if (path.empty()) return {};
   if (path.front() == '/') return isRegularFile(path) ? path : std::string();
+  if (auto it = found_.find(path); it != found_.end()) return it->second;
+  std::string full = lookUp(path);
+  if (!full.empty()) found_.emplace(path, full);
+  return full;
+}
+
+std::string FileUtils::lookUp(const std::string& path) const {
   std::string direct = joined(root_, path);
   if (isRegularFile(direct)) return direct;
   for (const std::string& search : searchPaths_) {
