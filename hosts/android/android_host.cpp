@@ -8,7 +8,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/headless_renderer.h"
-#include "engine/platform/recording_audio_engine.h"
+#include "engine/platform/mixer_audio_engine.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/url_opener.h"
 #include "engine/scene/director.h"
@@ -51,7 +51,8 @@ bool AndroidHost::start(Config config) {
   }
   assert(!application_ && "start on a running host");
   prepareHostStorage(config.assetsDir, config.dataDir);
-  AudioEngine::setShared(std::make_unique<RecordingAudioEngine>());
+  // SDL_mixer plays through SDL's audio on the phone; without a device it stays silent.
+  AudioEngine::setShared(std::make_unique<MixerAudioEngine>());
   UrlOpener::setShared(std::move(config.urlOpener));
 
   Director& director = Director::instance();
