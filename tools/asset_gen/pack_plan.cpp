@@ -66,13 +66,13 @@ class Planner {
     if (extension == kPictureRecipe) {
       addRecipe(file, "picture", ".png",
                 [](const RecipeInstance& instance, const std::string& name) {
-                  PictureSpec spec = parsePicture(instance, name);
-                  return [spec] { return paintPicture(spec); };
+                  PictureDesign design = parsePicture(instance, name);
+                  return [design] { return paintPicture(design); };
                 });
     } else if (extension == kSoundRecipe) {
       addRecipe(file, "sound", ".mp3", [](const RecipeInstance& instance, const std::string& name) {
-        SoundSpec spec = parseSound(instance, name);
-        return [spec] { return encodeMp3(synthesise(spec)); };
+        SoundDesign design = parseSound(instance, name);
+        return [design] { return encodeMp3(synthesise(design)); };
       });
     } else {
       addJob(file, fs::relative(file, root_).generic_string(), [file] { return readFile(file); });

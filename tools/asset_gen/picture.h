@@ -28,7 +28,7 @@ struct Shape {
   bool bold = false;     // text only
 };
 
-struct PictureSpec {
+struct PictureDesign {
   int width = 0;
   int height = 0;
   Colour background{0, 0, 0, 0};
@@ -36,10 +36,10 @@ struct PictureSpec {
 };
 
 // Throws RecipeError naming `fileName` and the line at fault.
-PictureSpec parsePicture(const RecipeInstance& instance, const std::string& fileName);
+PictureDesign parsePicture(const RecipeInstance& instance, const std::string& fileName);
 
 // Encodes the picture as PNG (nothing when cairo fails); identical specs give identical bytes.
-std::optional<std::string> paintPicture(const PictureSpec& picture);
+std::optional<std::string> paintPicture(const PictureDesign& picture);
 
 // Frees the font caches cairo and fontconfig keep, so a leak checker sees a clean exit. Call
 // once at the end, after every painting thread has finished.

@@ -151,7 +151,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::optional<std::string> paintPicture(const PictureSpec& picture) {
+std::optional<std::string> paintPicture(const PictureDesign& picture) {
   std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height),
       cairo_surface_destroy);

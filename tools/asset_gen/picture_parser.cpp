@@ -92,7 +92,7 @@ Shape parseShape(const std::vector<std::string>& tokens, double hue) {
   return shape;
 }
 
-void parseSize(PictureSpec& picture, const RecipeLine& header) {
+void parseSize(PictureDesign& picture, const RecipeLine& header) {
   if (header.tokens.size() != 2) throw RecipeError("picture needs PATH WIDTH HEIGHT");
   picture.width = static_cast<int>(evaluateNumber(header.tokens[0]));
   picture.height = static_cast<int>(evaluateNumber(header.tokens[1]));
@@ -104,8 +104,8 @@ void parseSize(PictureSpec& picture, const RecipeLine& header) {
 
 }  // namespace
 
-PictureSpec parsePicture(const RecipeInstance& instance, const std::string& fileName) {
-  PictureSpec picture;
+PictureDesign parsePicture(const RecipeInstance& instance, const std::string& fileName) {
+  PictureDesign picture;
   double hue = familyHue(instance.familyIndex, instance.familyCount);
   atLine(fileName, instance.header.number, [&] { parseSize(picture, instance.header); });
   for (const RecipeLine& line : instance.body) {

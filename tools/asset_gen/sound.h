@@ -27,16 +27,16 @@ struct Note {
   double release = 0.05;
 };
 
-struct SoundSpec {
+struct SoundDesign {
   std::vector<Note> notes;
   double length = 0;  // seconds: the end of the last note
 };
 
 // Throws RecipeError naming `fileName` and the line at fault.
-SoundSpec parseSound(const RecipeInstance& instance, const std::string& fileName);
+SoundDesign parseSound(const RecipeInstance& instance, const std::string& fileName);
 
 // Mixes the notes into mono samples in -1..1, scaled down if the mix would clip.
-std::vector<float> synthesise(const SoundSpec& sound);
+std::vector<float> synthesise(const SoundDesign& sound);
 
 // Encodes samples at kSampleRate as a constant-bit-rate MP3 with a gapless-playback tag;
 // nothing when the encoder fails.

@@ -82,8 +82,8 @@ Note parseNote(const std::vector<std::string>& tokens, double cursor) {
 
 }  // namespace
 
-SoundSpec parseSound(const RecipeInstance& instance, const std::string& fileName) {
-  SoundSpec sound;
+SoundDesign parseSound(const RecipeInstance& instance, const std::string& fileName) {
+  SoundDesign sound;
   atLine(fileName, instance.header.number, [&] {
     if (!instance.header.tokens.empty()) throw RecipeError("sound takes only a PATH");
   });

@@ -78,7 +78,7 @@ void addNote(const Note& note, uint32_t seed, std::vector<float>& mix) {
 
 }  // namespace
 
-std::vector<float> synthesise(const SoundSpec& sound) {
+std::vector<float> synthesise(const SoundDesign& sound) {
   std::vector<float> mix(static_cast<size_t>(std::ceil(sound.length * kSampleRate)), 0.0f);
   for (size_t i = 0; i < sound.notes.size(); ++i)
     addNote(sound.notes[i], static_cast<uint32_t>(i), mix);

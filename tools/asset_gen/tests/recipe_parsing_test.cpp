@@ -99,7 +99,7 @@ RecipeInstance single(const std::string& keyword, const std::string& text) {
 }
 
 TEST(PictureRecipe, ParsesShapesWithOptionsAndDefaults) {
-  PictureSpec picture = parsePicture(single("picture",
+  PictureDesign picture = parsePicture(single("picture",
                                             "picture a.png 40 30\n"
                                             "  background #102030\n"
                                             "  rect 1 2 3 4 radius 2 stroke red width 5\n"
@@ -148,7 +148,7 @@ TEST(PictureRecipe, RejectsBadStatements) {
 }
 
 TEST(SoundRecipe, PlacesNotesOnTheTimeline) {
-  SoundSpec sound = parseSound(single("sound",
+  SoundDesign sound = parseSound(single("sound",
                                       "sound s.mp3\n"
                                       "  note sine A4 0.5\n"
                                       "  rest 0.25\n"

@@ -40,7 +40,7 @@ uint32_t pixelAt(const std::string& png, int x, int y) {
   return pixel;
 }
 
-PictureSpec picture(const std::string& text) {
+PictureDesign picture(const std::string& text) {
   return parsePicture(readRecipe(text, "r", "picture").at(0), "r");
 }
 
@@ -61,7 +61,7 @@ TEST(PicturePainter, SameRecipeGivesSameBytes) {
   EXPECT_EQ(*paintPicture(picture(text)), *paintPicture(picture(text)));
 }
 
-SoundSpec sound(const std::string& text) {
+SoundDesign sound(const std::string& text) {
   return parseSound(readRecipe(text, "r", "sound").at(0), "r");
 }
 
