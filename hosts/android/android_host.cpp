@@ -14,6 +14,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
+#include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
 
 using namespace engine;
@@ -60,15 +61,11 @@ bool AndroidHost::start(Config config) {
   director.setView(std::make_unique<View>("android"));
   resizeSurface(config.widthPx, config.heightPx);
 
-  application_ = config.makeApplication();
+  application_ = launchApplication(config.makeApplication, "ANDROID");
   if (!application_) {
-    log("ANDROID: the application factory made nothing");
-    return false;
-  }
-  application_->initGLContextAttrs();
-  if (!application_->applicationDidFinishLaunching()) {
-    log("ANDROID: the application did not finish launching");
-    stop();
+    director.setRenderer(nullptr);
+    renderer_.reset();
+    SettingsStore::shared().close();
     return false;
   }
   return true;
@@ -76,14 +73,9 @@ bool AndroidHost::start(Config config) {
 
 void AndroidHost::stop() {
   if (!application_) return;
-  Director& director = Director::instance();
-  director.reset();
-  EventDispatcher& input = EventDispatcher::instance();
-  input.removeAllEventListeners();
-  input.dispatchQueued(true);  // forgets queued input and a touch in progress
-  TextureCache::instance().removeAllTextures();
+  endGame();
   application_.reset();
-  director.setRenderer(nullptr);
+  Director::instance().setRenderer(nullptr);
   renderer_.reset();
   SettingsStore::shared().close();
 }

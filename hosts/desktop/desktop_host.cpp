@@ -1,11 +1,8 @@
 #include "hosts/desktop/desktop_host.h"
 
-#include <filesystem>
-
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
-#include "engine/platform/file_utils.h"
 #include "engine/platform/mixer_audio_engine.h"
 #include "engine/platform/printing_url_opener.h"
 #include "engine/platform/sdl_renderer.h"
@@ -13,6 +10,8 @@
 #include "engine/scene/director.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
+#include "hosts/common/game_session.h"
+#include "hosts/common/host_storage.h"
 
 using namespace engine;
 
@@ -52,14 +51,7 @@ bool DesktopHost::start() {
   if (!renderer_) return false;
   renderer_->setOverlay([this](SDL_Renderer* sdl) { phone_.draw(sdl); });
 
-  std::error_code ec;
-  std::filesystem::create_directories(config_.dataDir, ec);
-  if (ec) log("DESKTOP: cannot create %s: %s", config_.dataDir.c_str(), ec.message().c_str());
-  FileUtils& files = FileUtils::instance();
-  files.setResourceRoot(config_.assetsDir);
-  files.clearSearchPaths();
-  files.setWritablePath(config_.dataDir);
-  SettingsStore::shared().open(files.writablePath() + "settings.sqlite");
+  prepareHostStorage(config_.assetsDir, config_.dataDir);
   AudioEngine::setShared(std::make_unique<MixerAudioEngine>());
   UrlOpener::setShared(std::make_unique<PrintingUrlOpener>());
   BridgeTransport::install(&phone_);
@@ -70,14 +62,8 @@ bool DesktopHost::start() {
   director.setRenderer(renderer_.get());
   followWindowSize();
 
-  application_ = config_.makeApplication();
-  if (!application_) return false;
-  application_->initGLContextAttrs();
-  if (!application_->applicationDidFinishLaunching()) {
-    log("DESKTOP: the application did not finish launching");
-    return false;
-  }
-  return true;
+  application_ = launchApplication(config_.makeApplication, "DESKTOP");
+  return application_ != nullptr;
 }
 
 void DesktopHost::run(const FrameHook& afterFrame) {
@@ -189,8 +175,7 @@ void DesktopHost::stop() {
   if (BridgeTransport::installed() == &phone_) BridgeTransport::install(nullptr);
   Director& director = Director::instance();
   if (application_) {
-    director.reset();
-    EventDispatcher::instance().removeAllEventListeners();
+    endGame();
     application_.reset();
     SettingsStore::shared().close();
   }

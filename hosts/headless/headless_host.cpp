@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
+#include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
 #include "hosts/headless/node_path.h"
 #include "promo/ndk_helper.h"
@@ -60,15 +61,10 @@ void HeadlessHost::prepareEngine() {
 bool HeadlessHost::start() {
   assert(!application_ && "start on a running host");
   prepareEngine();
-  application_ = config_.makeApplication();
+  application_ = launchApplication(config_.makeApplication, "HOST");
   if (!application_) {
-    log("HOST: the application factory made nothing");
-    return false;
-  }
-  application_->initGLContextAttrs();
-  if (!application_->applicationDidFinishLaunching()) {
-    log("HOST: the application did not finish launching");
-    stop();
+    Director::instance().setRenderer(nullptr);
+    SettingsStore::shared().close();
     return false;
   }
   return true;
@@ -76,14 +72,9 @@ bool HeadlessHost::start() {
 
 void HeadlessHost::stop() {
   if (!application_) return;
-  Director& director = Director::instance();
-  director.reset();
-  EventDispatcher& input = EventDispatcher::instance();
-  input.removeAllEventListeners();
-  input.dispatchQueued(true);  // forgets queued input and a touch in progress
-  TextureCache::instance().removeAllTextures();
+  endGame();
   application_.reset();
-  director.setRenderer(nullptr);
+  Director::instance().setRenderer(nullptr);
   SettingsStore::shared().close();
   fingerDown_ = false;
 }
