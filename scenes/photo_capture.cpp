@@ -38,7 +38,7 @@ void flyPhotoAway(Node& layer) {
     log("photo: %s could not be read", galleryImagePath().c_str());
     return;
   }
-  const Size window = Director::instance().getWinSize();
+  const Size window = Director::instance().getWinSizeInPixels();
   photo->setPosition(kPhotoCentre);
   photo->setScale(window.width / picture.width * kPhotoShare,
                   window.height / picture.height * kPhotoShare);
