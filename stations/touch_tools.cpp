@@ -28,12 +28,12 @@ bool rubStep(Node* overlay, Rub rub, uint8_t threshold) {
   if (rub == Rub::Fill) {
     if (opacity >= threshold) return true;
     overlay->setOpacity(static_cast<uint8_t>(opacity + 1));
-    return opacity + 1 >= threshold;
+    return false;
   }
   assert(threshold > 0 && "nothing lies below an opacity of 0");
   if (opacity < threshold) return true;
   overlay->setOpacity(static_cast<uint8_t>(opacity - 1));
-  return opacity - 1 < threshold;
+  return false;
 }
 
 void DraggedItem::pickUp(Node* item) {

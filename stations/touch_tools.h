@@ -19,8 +19,10 @@ void trailMove(engine::ParticleSystem* trail, engine::Vec2 point);
 void trailEnd(engine::ParticleSystem* trail);
 
 // Rubbing an overlay in (Fill: +1 while below the threshold) or away (Clear: -1 while at or
-// above it). One call per touch-move event over the target; true once the goal is reached
-// (Fill: opacity >= threshold; Clear: opacity < threshold), and then the opacity stays put.
+// above it). One call per touch-move event over the target. A move either counts (moves the
+// opacity by one, false) or finds the goal reached (Fill: opacity >= threshold; Clear: opacity <
+// threshold) and finishes the step (true, the opacity stays put): a rub up from 0 to 240 ends on
+// the 241st move.
 enum class Rub { Fill, Clear };
 bool rubStep(engine::Node* overlay, Rub rub, uint8_t threshold);
 

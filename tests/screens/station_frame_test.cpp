@@ -194,11 +194,12 @@ TEST(TouchTools, RubbingMovesTheOverlayByOneUntilItsThreshold) {
   struct Case {
     Rub rub;
     uint8_t start, threshold;
-    int movesToGoal;  // touch-move events, the one that reaches the goal included
+    int movesToGoal;  // touch-move events: the counted ones, then the one that finishes
   };
   const Case cases[] = {
-      {Rub::Fill, 0, 230, 230},    // hand and mask in the salon
-      {Rub::Clear, 255, 21, 235},  // towel, toothbrush
+      {Rub::Fill, 0, 240, 241},    // hand spa: 240 counted moves, then the finishing one
+      {Rub::Fill, 0, 230, 231},    // hand and mask in the salon
+      {Rub::Clear, 255, 21, 236},  // towel, toothbrush: down to 20, then the finishing move
       {Rub::Fill, 240, 230, 1},    // already there: the first move says so
   };
   for (const Case& c : cases) {
