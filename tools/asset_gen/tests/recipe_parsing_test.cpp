@@ -100,13 +100,13 @@ RecipeInstance single(const std::string& keyword, const std::string& text) {
 
 TEST(PictureRecipe, ParsesShapesWithOptionsAndDefaults) {
   PictureDesign picture = parsePicture(single("picture",
-                                            "picture a.png 40 30\n"
-                                            "  background #102030\n"
-                                            "  rect 1 2 3 4 radius 2 stroke red width 5\n"
-                                            "  polygon 0 0 10 0 5 5 7 7\n"
-                                            "  line 0 0 9 9\n"
-                                            "  text \"Hi\" 5 5 size 12 bold\n"),
-                                     "r");
+                                              "picture a.png 40 30\n"
+                                              "  background #102030\n"
+                                              "  rect 1 2 3 4 radius 2 stroke red width 5\n"
+                                              "  polygon 0 0 10 0 5 5 7 7\n"
+                                              "  line 0 0 9 9\n"
+                                              "  text \"Hi\" 5 5 size 12 bold\n"),
+                                       "r");
   EXPECT_EQ(picture.width, 40);
   EXPECT_EQ(picture.height, 30);
   EXPECT_NEAR(picture.background.blue, 0x30 / 255.0, 1e-9);
@@ -149,14 +149,14 @@ TEST(PictureRecipe, RejectsBadStatements) {
 
 TEST(SoundRecipe, PlacesNotesOnTheTimeline) {
   SoundDesign sound = parseSound(single("sound",
-                                      "sound s.mp3\n"
-                                      "  note sine A4 0.5\n"
-                                      "  rest 0.25\n"
-                                      "  note square C5 0.5 volume 0.2 slide 200\n"
-                                      "  voice\n"
-                                      "  note noise 4000 0.1\n"
-                                      "  note saw Eb3 0.2 at 2\n"),
-                               "r");
+                                        "sound s.mp3\n"
+                                        "  note sine A4 0.5\n"
+                                        "  rest 0.25\n"
+                                        "  note square C5 0.5 volume 0.2 slide 200\n"
+                                        "  voice\n"
+                                        "  note noise 4000 0.1\n"
+                                        "  note saw Eb3 0.2 at 2\n"),
+                                 "r");
   ASSERT_EQ(sound.notes.size(), 4u);
   EXPECT_DOUBLE_EQ(sound.notes[0].frequency, 440);
   EXPECT_DOUBLE_EQ(sound.notes[1].start, 0.75);
