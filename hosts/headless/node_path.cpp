@@ -60,13 +60,6 @@ engine::Vec2 centreOnScreen(const Node* node) {
   return parent ? parent->getNodeToWorldTransform().apply(box).center() : box.center();
 }
 
-bool isShownOnScreen(const Node* node) {
-  for (; node; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-  }
-  return true;
-}
-
 engine::Layer* mainLayer(const engine::Scene* scene) {
   if (!scene) return nullptr;
   for (Node* child : scene->getChildren()) {

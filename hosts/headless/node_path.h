@@ -18,8 +18,6 @@ class Scene;
 engine::Node* findNodeByPath(engine::Node* root, std::string_view path);
 // The centre of the node's bounding box in world space (design points): where a finger hits it.
 engine::Vec2 centreOnScreen(const engine::Node* node);
-// The node and every ancestor are visible.
-bool isShownOnScreen(const engine::Node* node);
 // The scene's main layer: its first child that is an engine::Layer. Null when it has none.
 engine::Layer* mainLayer(const engine::Scene* scene);
 // The class name (demangled, without namespace) of the scene's main layer. Empty when the scene

@@ -14,6 +14,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/view.h"
 #include "hosts/headless/node_path.h"
 
@@ -270,7 +271,7 @@ void PlayScriptRunner::expectShown(const PlayCommand& command, bool wanted) {
   const engine::Node* node = host_.findNode(path);
   if (!node) {
     fail(command.line, "no node " + path);
-  } else if (isShownOnScreen(node) != wanted) {
+  } else if (engine::isShownWithAncestors(node) != wanted) {
     fail(command.line, path + (wanted ? " is hidden" : " is visible"));
   }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/platform/settings_store.h"
+#include "engine/scene/node_visibility.h"
 #include "scenes/selection.h"
 #include "screens/navigation_fixture.h"
 
@@ -47,11 +48,12 @@ TEST_P(SelectionPointerTest, HandPointerShowsTheStationAfterTheStoredProgress) {
   const PointerCase& c = GetParam();
   if (c.stored) SettingsStore::shared().setInt(keys::kHandPointerPosition, *c.stored);
   HeadlessHost& game = openMap();
-  EXPECT_FALSE(isShownOnScreen(node("@hand"))) << "no pointer before the buttons have come in";
-  EXPECT_FALSE(isShownOnScreen(node("@AniBg")));
+  EXPECT_FALSE(engine::isShownWithAncestors(node("@hand")))
+      << "no pointer before the buttons have come in";
+  EXPECT_FALSE(engine::isShownWithAncestors(node("@AniBg")));
   game.advanceSeconds(kPointerShownSeconds);
-  ASSERT_TRUE(isShownOnScreen(node("@hand")));
-  EXPECT_TRUE(isShownOnScreen(node("@AniBg")));
+  ASSERT_TRUE(engine::isShownWithAncestors(node("@hand")));
+  EXPECT_TRUE(engine::isShownWithAncestors(node("@AniBg")));
   const Vec2 hand = centreOnScreen(node("@hand"));
   for (int i = 0; i < GamePlaySceneSelection::kStationButtons; ++i) {
     EXPECT_EQ(worldBox(node(button(i))).containsPoint(hand), i == c.button) << "button " << i;

@@ -7,6 +7,7 @@
 #include "engine/core/release_pool.h"
 #include "engine/core/strict_mode.h"
 #include "engine/platform/settings_store.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "screens/wardrobe_station_fixture.h"
@@ -253,7 +254,7 @@ TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
   static_cast<ButtonsOfItsOwnStation*>(mainLayer())->finishStation();
   EXPECT_FALSE(node("@home")->isVisible());
   EXPECT_FALSE(node("@next")->isVisible());
-  EXPECT_TRUE(isShownOnScreen(node("@levelUpMenu"))) << "the reward popup";
+  EXPECT_TRUE(engine::isShownWithAncestors(node("@levelUpMenu"))) << "the reward popup";
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {

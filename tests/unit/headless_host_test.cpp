@@ -11,6 +11,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/scene.h"
 #include "hosts/headless/node_path.h"
 #include "support/headless_test.h"
@@ -217,9 +218,9 @@ TEST_F(HeadlessHostTest, ShownOnScreenNeedsEveryAncestorVisible) {
     child = named("child", named("parent", scene));
     return scene;
   }));
-  EXPECT_TRUE(isShownOnScreen(child));
+  EXPECT_TRUE(engine::isShownWithAncestors(child));
   child->getParent()->setVisible(false);
-  EXPECT_FALSE(isShownOnScreen(child));
+  EXPECT_FALSE(engine::isShownWithAncestors(child));
 }
 
 TEST_F(HeadlessHostTest, MainLayerClassNameDropsTheNamespace) {
