@@ -70,8 +70,10 @@ class VirtualDisplay {
       const int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, 1);
       dup2(devNull, 2);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-            "1280x800x24", static_cast<char*>(nullptr));
+      // -noreset: a test that closes its window and opens another must not meet the server in
+      // the middle of the reset it does when its last client leaves.
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen",
+            "0", "1280x800x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
