@@ -8,17 +8,6 @@
 
 using namespace engine;
 
-namespace {
-
-Timeline* runPaused(Node* girl, const std::string& girlFile) {
-  Timeline* timeline = SceneDocuments::createTimeline(girlFile);
-  girl->runAction(timeline);
-  timeline->gotoFrameAndPause(0);
-  return timeline;
-}
-
-}  // namespace
-
 DancingGirl loadDancingGirl(Node* sceneNode, const std::string& name, const std::string& girlFile) {
   DancingGirl girl;
   girl.node = childNamed(sceneNode, name);
@@ -27,8 +16,8 @@ DancingGirl loadDancingGirl(Node* sceneNode, const std::string& name, const std:
     girl.node = Node::create();
     sceneNode->addChild(girl.node);
   }
-  girl.breathing = runPaused(girl.node, girlFile);
-  girl.moves = runPaused(girl.node, girlFile);
+  girl.breathing = SceneDocuments::runTimelinePaused(girl.node, girlFile);
+  girl.moves = SceneDocuments::runTimelinePaused(girl.node, girlFile);
   girl.breathing->play("Breathing", true);
   return girl;
 }

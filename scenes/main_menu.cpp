@@ -78,9 +78,7 @@ void MainMenu::loadSceneNode() {
   sceneNode_->setPosition(480, 320);
   sceneNode_->setAnchorPoint({0.5f, 0.5f});
   addChild(sceneNode_, 0);
-  sceneTimeline_ = SceneDocuments::createTimeline(kSceneFile);
-  sceneNode_->runAction(sceneTimeline_);
-  sceneTimeline_->gotoFrameAndPause(0);
+  sceneTimeline_ = SceneDocuments::runTimelinePaused(sceneNode_, kSceneFile);
   sceneTimeline_->play("cloudeMove", true);
 
   moreFun_ = loadAnimatedChild("moreFun", "MoreFun.csb", moreFunTimeline_);
@@ -95,9 +93,7 @@ void MainMenu::loadSceneNode() {
 
 Node* MainMenu::loadAnimatedChild(const char* name, const char* file, Ref<Timeline>& timeline) {
   Node* child = childNamed(sceneNode_, name);
-  timeline = SceneDocuments::createTimeline(file);
-  if (child) child->runAction(timeline);
-  timeline->gotoFrameAndPause(0);
+  timeline = SceneDocuments::runTimelinePaused(child, file);
   return child;
 }
 

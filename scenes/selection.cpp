@@ -69,19 +69,13 @@ bool GamePlaySceneSelection::init() {
 void GamePlaySceneSelection::loadSceneNode() {
   sceneNode_ = SceneDocuments::createNode(kSceneFile);
   addChild(sceneNode_, kSceneZ);
-  buttonTimeline_ = SceneDocuments::createTimeline(kSceneFile);
-  pointerTimeline_ = SceneDocuments::createTimeline(kSceneFile);
-  for (Timeline* timeline : {buttonTimeline_.get(), pointerTimeline_.get()}) {
-    sceneNode_->runAction(timeline);
-    timeline->gotoFrameAndPause(0);
-  }
+  buttonTimeline_ = SceneDocuments::runTimelinePaused(sceneNode_, kSceneFile);
+  pointerTimeline_ = SceneDocuments::runTimelinePaused(sceneNode_, kSceneFile);
   girls_[0] = loadDancingGirl(sceneNode_, "Girl1", "MainGirl1.csb");
   girls_[1] = loadDancingGirl(sceneNode_, "Girl2", "MainGirl2.csb");
 
   birds_ = childNamed(sceneNode_, "AniBg");
-  birdTimeline_ = SceneDocuments::createTimeline(kBirdFile);
-  if (birds_) birds_->runAction(birdTimeline_);
-  birdTimeline_->gotoFrameAndPause(0);
+  birdTimeline_ = SceneDocuments::runTimelinePaused(birds_, kBirdFile);
   birdTimeline_->play("BirdAni", true);
 }
 

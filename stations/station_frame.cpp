@@ -82,9 +82,7 @@ void StationFrame::loadScene(const std::string& sceneFile) {
   sceneNode_->setAnchorPoint({0.5f, 0.5f});
   sceneNode_->setPosition(480, 320);
   addChild(sceneNode_, 0);
-  sceneTimeline_ = SceneDocuments::createTimeline(sceneFile);
-  sceneNode_->runAction(sceneTimeline_);
-  sceneTimeline_->gotoFrameAndPause(0);
+  sceneTimeline_ = SceneDocuments::runTimelinePaused(sceneNode_, sceneFile);
 }
 
 void StationFrame::loadGirl(const std::string& girlFile, int timelines) {
@@ -96,10 +94,7 @@ void StationFrame::loadGirl(const std::string& girlFile, int timelines) {
     sceneNode_->addChild(girl_);
   }
   for (int i = 0; i < timelines; ++i) {
-    Timeline* timeline = SceneDocuments::createTimeline(girlFile);
-    girl_->runAction(timeline);
-    timeline->gotoFrameAndPause(0);
-    girlTimelines_.emplace_back(timeline);
+    girlTimelines_.emplace_back(SceneDocuments::runTimelinePaused(girl_, girlFile));
   }
   if (!girlTimelines_.empty()) girlTimelines_.front()->play("Breathing", true);
 }

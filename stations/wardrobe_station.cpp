@@ -94,9 +94,7 @@ void WardrobeStation::findTargets() {
 void WardrobeStation::buildTray() {
   buttonBg_ = childNamed(sceneNode(), "ButtonBg");
   if (!buttonBg_) buttonBg_ = sceneNode();
-  trayTimeline_ = SceneDocuments::createTimeline(look_.buttonBgFile);
-  buttonBg_->runAction(trayTimeline_);
-  trayTimeline_->gotoFrameAndPause(0);
+  trayTimeline_ = SceneDocuments::runTimelinePaused(buttonBg_, look_.buttonBgFile);
   tray_ = childNamed(buttonBg_, "grid");
   if (!tray_) {
     tray_ = Node::create();

@@ -4,6 +4,7 @@
 #include "engine/core/strict_mode.h"
 #include "engine/document/node_builder.h"
 #include "engine/document/scene_parser.h"
+#include "engine/document/timeline.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/node.h"
 
@@ -64,6 +65,13 @@ Timeline* SceneDocuments::createTimeline(const std::string& path) {
   static const auto kEmpty = std::make_shared<const TimelineDescription>();
   const auto scene = load(path);
   return Timeline::create(scene ? scene->timeline : kEmpty);
+}
+
+Timeline* SceneDocuments::runTimelinePaused(Node* node, const std::string& path) {
+  Timeline* timeline = createTimeline(path);
+  if (node) node->runAction(timeline);
+  timeline->gotoFrameAndPause(0);
+  return timeline;
 }
 
 void SceneDocuments::clearCache() {

@@ -21,6 +21,9 @@ class SceneDocuments {
   static Node* createNode(const std::string& path);
   // A new, autoreleased timeline; run it on a node to bind its tracks.
   static Timeline* createTimeline(const std::string& path);
+  // The way screens bind a document's timeline: a new timeline run on the node (when there is
+  // one) and paused at frame 0.
+  static Timeline* runTimelinePaused(Node* node, const std::string& path);
   // The parsed document, or null when it is missing or faulty (logged, Document miss).
   static std::shared_ptr<const SceneDescription> load(const std::string& path);
   // Forgets every parsed document (tests switch asset roots).
