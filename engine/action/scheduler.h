@@ -19,7 +19,6 @@ class Scheduler {
   static Scheduler& instance();
 
   void update(float dt);
-  std::size_t registeredNodes() const { return nodes_.size(); }
   // The pass in progress (callbacks, then actions, each frame), or 0 between passes. Work added
   // during a pass waits for the next one, whichever node it belongs to.
   uint64_t currentPass() const { return inPass_ ? pass_ : 0; }

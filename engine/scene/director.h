@@ -31,7 +31,6 @@ class Director {
   void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
   Size getVisibleSize() const;
   Vec2 getVisibleOrigin() const { return {}; }
-  Size getWinSize() const { return getVisibleSize(); }
   // The design area in render pixels before stretching (no content scaling: equal to the
   // design size); the stretch to the window is the view's scale factor.
   Size getWinSizeInPixels() const { return getVisibleSize(); }

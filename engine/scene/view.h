@@ -32,7 +32,6 @@ class View {
   void setFrameSize(float width, float height) { frame_ = {width, height}; }
   Size getFrameSize() const { return frame_; }
   Size getVisibleSize() const { return design_; }
-  Vec2 getVisibleOrigin() const { return {}; }
   float getScaleX() const { return frame_.width / design_.width; }
   // Pixels per design point vertically.
   float getScaleY() const { return frame_.height / design_.height; }
