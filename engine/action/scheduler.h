@@ -6,7 +6,6 @@
 // Work added before a pass takes part in it; work added during a pass starts in the next frame.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
