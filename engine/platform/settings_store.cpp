@@ -81,8 +81,8 @@ struct SettingsStore::Database {
   sqlite3* handle = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* deleteAll = nullptr;
-  int failure = SQLITE_OK;     // primary code of the first failure
-  bool foreignTable = false;   // a "settings" table of another shape
+  int failure = SQLITE_OK;    // primary code of the first failure
+  bool foreignTable = false;  // a "settings" table of another shape
 
   Database(std::string file, Locking mode) : path(std::move(file)), locking(mode) {}
   ~Database() {
@@ -361,8 +361,8 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
 
 bool SettingsStore::fileHolds(const std::string& key, const Value& value) const {
   auto found = values_.find(key);
-  return found != values_.end() && sameStoredValue(found->second, value) &&
-         !unsaved_.count(key) && !held_.count(key);
+  return found != values_.end() && sameStoredValue(found->second, value) && !unsaved_.count(key) &&
+         !held_.count(key);
 }
 
 void SettingsStore::write(const std::string& key, Value value) {

@@ -61,7 +61,7 @@ class SettingsStore {
   // values. A transaction inside another joins it.
   void transaction(const std::function<void()>& writes);
 
- // The file behind the store; opaque outside settings_store.cpp.
+  // The file behind the store; opaque outside settings_store.cpp.
   struct Database;
 
  private:

@@ -229,7 +229,8 @@ fs::path truncatedStore(const fs::path& dir) {
     SettingsStore store;
     EXPECT_TRUE(store.open(file));
     store.transaction([&store] {
-      for (int i = 0; i < 300; ++i) store.setString("key_" + std::to_string(i), std::string(40, 'v'));
+      for (int i = 0; i < 300; ++i)
+        store.setString("key_" + std::to_string(i), std::string(40, 'v'));
     });
   }
   fs::resize_file(file, fs::file_size(file) / 2);
@@ -370,14 +371,11 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
     Entry write;
     bool commits;
   } cases[] = {
-      {{"on", true}, false},
-      {{"text", std::string("a")}, false},
-      {{"nan", nan}, false},
-      {{"f", 0.0f}, false},
+      {{"on", true}, false}, {{"text", std::string("a")}, false},
+      {{"nan", nan}, false}, {{"f", 0.0f}, false},
       {{"f", -0.0f}, true},  // equal as numbers, not as stored
       {{"on", 1}, true},     // same number, another type
-      {{"on", false}, true},
-      {{"text", std::string("b")}, true},
+      {{"on", false}, true}, {{"text", std::string("b")}, true},
       {{"new", 0}, true},
   };
   for (const auto& c : cases) {
