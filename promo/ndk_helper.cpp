@@ -91,7 +91,7 @@ void NDKHelper::ReceiveMessageText(const std::string& text) {
                 kMaxBridgeMessageBytes);
     return;
   }
-  // jansson stops reading at a raw NUL and would take what came before it as the message.
+  // jansson passes over a raw NUL right after a number and takes the message without it.
   if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
     engine::log("bridge: message refused: NUL byte at offset %zu", nul);
     return;
