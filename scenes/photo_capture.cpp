@@ -9,9 +9,9 @@
 #include "engine/platform/screen_capture.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
-#include "scenes/sound_paths.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/load_ad.h"
+#include "scenes/sound_paths.h"
 
 using namespace engine;
 

@@ -48,8 +48,7 @@ Rect ToolBoard::boxInHost(const Node* node) const {
   const Node* parent = node->getParent();
   if (!parent || parent == host_) return box;
   const Vec2 a = host_->convertToNodeSpace(parent->convertToWorldSpace(box.origin));
-  const Vec2 b = host_->convertToNodeSpace(
-      parent->convertToWorldSpace({box.maxX(), box.maxY()}));
+  const Vec2 b = host_->convertToNodeSpace(parent->convertToWorldSpace({box.maxX(), box.maxY()}));
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 

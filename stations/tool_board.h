@@ -59,9 +59,9 @@ struct RubTarget {
 struct ToolRow {
   engine::Node* node = nullptr;
   Gesture gesture = Gesture::Tap;
-  bool endsTests = true;     // a hit ends the touch tests
+  bool endsTests = true;      // a hit ends the touch tests
   bool needsVisible = false;  // a hidden tool does not answer
-  bool staysArmed = false;   // a tap tool that answers every time it is hit
+  bool staysArmed = false;    // a tap tool that answers every time it is hit
 
   // Carried tools. The rest place and scale are read from the node when the row is added,
   // unless given.

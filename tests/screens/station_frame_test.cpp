@@ -193,8 +193,10 @@ TEST_F(StationFrameTest, OneStepsValueRunsTwiceAndACallDiesWithItsOwner) {
   twice.runOn(node("@home"));  // at the same time, on another node: fresh actions each run
   Ref<Node> owner = Node::create();
   bool ownerCalled = false;
-  Steps().wait(0.5).call(owner.get(), [&ownerCalled](Node*) { ownerCalled = true; }).runOn(
-      mainLayer());
+  Steps()
+      .wait(0.5)
+      .call(owner.get(), [&ownerCalled](Node*) { ownerCalled = true; })
+      .runOn(mainLayer());
   owner.reset();
   host().advanceSeconds(0.6);
   EXPECT_EQ(calls, 2);
