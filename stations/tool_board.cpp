@@ -69,7 +69,7 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
     const ToolRow& row = entry.row;
     if (!entry.state.armed || entry.state.carried || entry.state.held) continue;
     if (row.needsVisible && !row.node->isVisible()) continue;
-    if (!hits(row.node, point)) continue;
+    if (!hits(row.node, point) || (row.when && !row.when())) continue;
     if (answer.tool < 0) answer.tool = static_cast<int>(i);
     answer.endsTests = row.endsTests;
     switch (row.gesture) {
@@ -137,12 +137,14 @@ void ToolBoard::follow(const ToolRow& row, Vec2 point) const {
 
 void ToolBoard::rubMove(Entry& entry, Vec2 point) {
   const ToolRow& row = entry.row;
-  bool allDone = true;
+  std::vector<std::size_t> over;
   for (std::size_t i = 0; i < row.rubs.size(); ++i) {
-    if (!entry.state.rubDone[i] && meets(row, row.rubs[i].zone, point)) rubTarget(entry, i);
-    allDone = allDone && entry.state.rubDone[i];
+    if (!entry.state.rubDone[i] && meets(row, row.rubs[i].zone, point)) over.push_back(i);
   }
-  if (allDone) finish(entry);
+  if (row.onMove) row.onMove(!over.empty());
+  for (std::size_t i : over) rubTarget(entry, i);
+  const auto& done = entry.state.rubDone;
+  if (std::all_of(done.begin(), done.end(), [](bool d) { return d; })) finish(entry);
 }
 
 void ToolBoard::rubTarget(Entry& entry, std::size_t index) {
@@ -163,6 +165,7 @@ void ToolBoard::rubTarget(Entry& entry, std::size_t index) {
   if (target.overlay) target.overlay->setOpacity(target.finalOpacity);
   entry.state.rubDone[index] = true;
   entry.state.count = 0;
+  if (row.onTargetDone) row.onTargetDone(index);
 }
 
 void ToolBoard::goBack(const ToolRow& row, GoBack how) const {

@@ -59,9 +59,10 @@ struct RubTarget {
 struct ToolRow {
   engine::Node* node = nullptr;
   Gesture gesture = Gesture::Tap;
-  bool endsTests = true;      // a hit ends the touch tests
-  bool needsVisible = false;  // a hidden tool does not answer
-  bool staysArmed = false;    // a tap tool that answers every time it is hit
+  bool endsTests = true;       // a hit ends the touch tests
+  bool needsVisible = false;   // a hidden tool does not answer
+  bool staysArmed = false;     // a tap tool that answers every time it is hit
+  std::function<bool()> when;  // a further condition for answering (a slot that is filled)
 
   // Carried tools. The rest place and scale are read from the node when the row is added,
   // unless given.
@@ -83,11 +84,15 @@ struct ToolRow {
   double holdSeconds = 0;
 
   std::function<void()> onTouch;  // tap: the tap; others: picked up, pressed
-  std::function<void()> onCount;  // rub: every counted move
-  std::function<void()> onLetGo;  // let go before done, at once
-  Steps afterLetGo;               // after the refusal period
-  std::function<void()> onDone;   // done, at once
-  Steps done;                     // then, on the host
+  // Rub: every move of the carried tool, before counting, with whether it met a zone (start a
+  // loop sound over the head, show or hide the bubbles).
+  std::function<void(bool over)> onMove;
+  std::function<void()> onCount;                         // rub: every counted move
+  std::function<void(std::size_t target)> onTargetDone;  // rub: one of its targets is done
+  std::function<void()> onLetGo;                         // let go before done, at once
+  Steps afterLetGo;                                      // after the refusal period
+  std::function<void()> onDone;                          // done, at once
+  Steps done;                                            // then, on the host
 };
 
 class ToolBoard {

@@ -192,7 +192,7 @@ void WardrobeStation::turnPage(int step) {
   gridFun();
 }
 
-bool WardrobeStation::pickThumbnail(Vec2 point) {
+void WardrobeStation::pickThumbnail(Vec2 point) {
   for (int p = 0; p < kPageCount; ++p) {
     for (int s = 0; s < kSlotsPerPage; ++s) {
       Sprite* thumb = thumbnail(currentCategory_, p, s);
@@ -205,10 +205,9 @@ bool WardrobeStation::pickThumbnail(Vec2 point) {
       updateTexture(currentCategory_,
                     numbered(look_.categories[currentCategory_].folder, item + 1, ".png"), thumb,
                     targets_[currentCategory_], point);
-      return true;
+      return;
     }
   }
-  return false;
 }
 
 void WardrobeStation::gridFun() {

@@ -82,7 +82,7 @@ class WardrobeStation : public StationFrame {
   void addTrayTools();
   void openTray(int category);
   void turnPage(int step);
-  bool pickThumbnail(engine::Vec2 point);
+  void pickThumbnail(engine::Vec2 point);
   void applyItem(int category, const std::string& picture, engine::Sprite* target);
   engine::Sprite* thumbnail(int category, int page, int slot) const;
   std::vector<engine::Node*> photoHiddenNodes() const;

@@ -1,6 +1,6 @@
 // The frame every station shares, seen through the dress-up and make-up stations: what the
 // build puts up, the touch lock, the banner squeeze and the black band, the photo step under a
-// banner, the step scripts, the touch tools and the station table.
+// banner, the step scripts, the rubbing move and the station table.
 #include <algorithm>
 
 #include "app/settings_keys.h"
@@ -36,13 +36,22 @@ using StationFrameTest = WardrobeStationTest;
 
 Scene* createButtonsOfItsOwnStation();
 
+Scene* createStationWithoutPhysics();
+
 const StationRecord kOwnButtonsRecord{
     .number = 3, .createScene = &createButtonsOfItsOwnStation, .sceneFile = "", .homePointer = 3};
+const StationRecord kNoPhysicsRecord{.number = 9,
+                                     .createScene = &createStationWithoutPhysics,
+                                     .sceneFile = "",
+                                     .homePointer = 9,
+                                     .physics = false,
+                                     .next = 10};
 
 // A station that builds its own buttons, as the hair-style, gym, stage and cake stations do.
 class ButtonsOfItsOwnStation : public StationFrame {
  public:
-  ButtonsOfItsOwnStation() : StationFrame(kOwnButtonsRecord) {}
+  ButtonsOfItsOwnStation() : ButtonsOfItsOwnStation(kOwnButtonsRecord) {}
+  explicit ButtonsOfItsOwnStation(const StationRecord& record) : StationFrame(record) {}
   bool init(PhysicsWorld* world) override {
     if (!initFrame(world)) return false;
     Sprite* home = Sprite::create("home.png");
@@ -58,14 +67,24 @@ class ButtonsOfItsOwnStation : public StationFrame {
   }
   bool onTouchBegan(Touch* touch, Event*) override {
     if (!isSceneTouchEnable()) return false;
-    dispatchFrameButtons(layerPoint(touch));
+    answered = dispatchFrameButtons(layerPoint(touch));
     return true;
   }
+  FrameButton answered = FrameButton::None;
   using StationFrame::finishStation;
 };
 
 Scene* createButtonsOfItsOwnStation() {
   return StationFrame::createStationScene<ButtonsOfItsOwnStation>(kOwnButtonsRecord);
+}
+
+class StationWithoutPhysics : public ButtonsOfItsOwnStation {
+ public:
+  StationWithoutPhysics() : ButtonsOfItsOwnStation(kNoPhysicsRecord) {}
+};
+
+Scene* createStationWithoutPhysics() {
+  return StationFrame::createStationScene<StationWithoutPhysics>(kNoPhysicsRecord);
 }
 
 TEST_F(StationFrameTest, BuildPutsUpTheButtonRowOfTheStationsTable) {
@@ -246,22 +265,6 @@ TEST(TouchTools, RubbingMovesTheOverlayByOneUntilItsThreshold) {
   ReleasePool::instance().drain();  // no frame runs here to drain it
 }
 
-TEST(TouchTools, DraggedItemGlidesBackToWhereItWasPickedUp) {
-  Ref<Node> item = Node::create();
-  item->setPosition(10, 20);
-  DraggedItem drag;
-  drag.pickUp(item.get());
-  drag.follow({300, 200});
-  EXPECT_EQ(item->getPosition(), Vec2(300, 200));
-  drag.glideBack(0.3);
-  EXPECT_FALSE(drag.isDragging());
-  EXPECT_EQ(drag.restPosition(), Vec2(10, 20));
-  drag.follow({0, 0});
-  EXPECT_EQ(item->getPosition(), Vec2(300, 200)) << "a let-go item no longer follows";
-  item.reset();
-  ReleasePool::instance().drain();  // no frame runs here to drain it
-}
-
 TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
   EXPECT_EQ(stationFactory(0), nullptr);
   EXPECT_EQ(stationFactory(11), nullptr);
@@ -282,11 +285,22 @@ TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
   openStation(5);
   Director::instance().runWithScene(createButtonsOfItsOwnStation());
   tapNode("@home");
+  EXPECT_EQ(static_cast<ButtonsOfItsOwnStation*>(mainLayer())->answered, FrameButton::Home);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), 3);
   static_cast<ButtonsOfItsOwnStation*>(mainLayer())->finishStation();
   EXPECT_FALSE(node("@home")->isVisible());
   EXPECT_FALSE(node("@next")->isVisible());
   EXPECT_TRUE(engine::isShownWithAncestors(node("@levelUpMenu"))) << "the reward popup";
+}
+
+TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByItsRecord) {
+  openStation(5);
+  Director::instance().runWithScene(createStationWithoutPhysics());
+  EXPECT_EQ(Director::instance().getRunningScene()->getPhysicsWorld(), nullptr);
+  tapNode("@next");
+  EXPECT_EQ(static_cast<ButtonsOfItsOwnStation*>(mainLayer())->answered, FrameButton::Next);
+  host().advanceSeconds(0.6);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection") << "the cake is not built: the map";
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {

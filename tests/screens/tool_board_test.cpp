@@ -1,6 +1,6 @@
 // The tool board on a bare layer: the counting of rubs (one and two legs, one and two targets,
 // a sound every N counted moves), a drag let go (snap with a refusal, or a glide), a hold that
-// pauses and resumes, and taps in row order with and without ending the tests.
+// pauses and resumes, and taps in row order with and without ending the tests or a condition.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,15 +118,27 @@ TEST_F(ToolBoardTest, ATwoTargetRubIsDoneWhenBothTargetsAre) {
   const Vec2 second{700, 300};
   Node* left = box(kZone);
   Node* right = box(second);
+  std::vector<std::size_t> targetsDone;
+  std::vector<bool> overs;
   const int tool = board_->add(
       {.node = box(kAway),
        .gesture = Gesture::Rub,
-       .rubs = {{left, left, {{Rub::Clear, 21}}, 0}, {right, right, {{Rub::Clear, 21}}, 0}}});
+       .rubs = {{left, left, {{Rub::Clear, 21}}, 0}, {right, right, {{Rub::Clear, 21}}, 0}},
+       .onMove = [&overs](bool over) { overs.push_back(over); },
+       .onTargetDone = [&targetsDone](std::size_t target) { targetsDone.push_back(target); }});
   board_->arm(tool);
-  EXPECT_EQ(movesUntilDone(tool, kZone), 1000) << "one toenail only: never done";
+  board_->began(kAway);
+  board_->moved({300, 500});
+  EXPECT_EQ(overs, std::vector<bool>{false}) << "beside both toenails";
+  EXPECT_EQ(board_->count(tool), 0);
+  for (int i = 0; i < 500; ++i) board_->moved(kZone);
+  EXPECT_TRUE(board_->isCarried(tool)) << "one toenail only: not done";
+  EXPECT_EQ(targetsDone, std::vector<std::size_t>{0});
   EXPECT_EQ(left->getOpacity(), 0);
   EXPECT_EQ(board_->count(tool), 0) << "the counter starts again for the next target";
+  EXPECT_FALSE(overs.back()) << "a done toenail no longer counts as met";
   for (int i = 0; i < 236 && board_->isCarried(tool); ++i) board_->moved(second);
+  EXPECT_EQ(targetsDone, (std::vector<std::size_t>{0, 1}));
   EXPECT_FALSE(board_->isArmed(tool));
 }
 
@@ -223,20 +235,25 @@ TEST_F(ToolBoardTest, TapsAnswerInRowOrderUntilOneEndsTheTests) {
                         .staysArmed = staysArmed,
                         .onTouch = [&order, id] { order.push_back(id); }});
   };
+  bool slotFilled = false;
+  const int slot = tap(9, false, true);
+  board_->row(slot).when = [&slotFilled] { return slotFilled; };
   const int shower = tap(0, false, false);
   const int button = tap(1, false, true);
   const int towel = tap(2, true, false);
   const int after = tap(3, true, false);
-  for (int tool : {shower, button, towel, after}) board_->arm(tool);
+  for (int tool : {slot, shower, button, towel, after}) board_->arm(tool);
   const ToolBoard::Answer answer = board_->began(kZone);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(answer.tool, shower);
+  EXPECT_EQ(answer.tool, shower) << "the empty slot does not answer";
   EXPECT_TRUE(answer.endsTests);
   EXPECT_FALSE(board_->isArmed(shower));
   EXPECT_TRUE(board_->isArmed(button)) << "stays armed";
   board_->began(kZone);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 1, 3}));
   EXPECT_EQ(board_->began(kAway).tool, -1);
+  slotFilled = true;
+  EXPECT_EQ(board_->began(kZone).tool, slot);
 }
 
 }  // namespace
