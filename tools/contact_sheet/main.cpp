@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "contact_sheet: cannot write %s\n", argv[1]);
     return 1;
   }
-  std::printf("contact_sheet: %d shots in %s\n", count, argv[1]);
+  std::printf("contact_sheet: %d shot(s) in %s\n", count, argv[1]);
   context.reset();
   sheet.reset();
   shots.clear();
