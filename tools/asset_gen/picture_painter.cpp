@@ -182,10 +182,29 @@ bool emojiFontInstalled() {
   return installed;
 }
 
-// A colour glyph centred on (cx, cy) by its inked extents, `size` pixels high.
-void paintEmoji(cairo_t* cr, const Shape& shape) {
+// True when the font has a glyph for every character of the text (glyph 0 is the empty box).
+bool fontCovers(cairo_t* cr, const std::string& text) {
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+      cairo_get_scaled_font(cr), 0, 0, text.c_str(), static_cast<int>(text.size()), &glyphs, &count,
+      nullptr, nullptr, nullptr);
+  bool covered = status == CAIRO_STATUS_SUCCESS && count > 0;
+  for (int i = 0; covered && i < count; ++i) covered = glyphs[i].index != 0;
+  cairo_glyph_free(glyphs);
+  return covered;
+}
+
+// A colour glyph centred on (cx, cy) by its inked extents, `size` pixels high; false (with a
+// message) when the font has no picture for it.
+bool paintEmoji(cairo_t* cr, const Shape& shape) {
   cairo_select_font_face(cr, kEmojiFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, shape.numbers[2]);
+  if (!fontCovers(cr, shape.label)) {
+    std::fprintf(stderr, "asset_gen: %s has no icon for \"%s\"\n", kEmojiFamily,
+                 shape.label.c_str());
+    return false;
+  }
   cairo_text_extents_t extents;
   cairo_text_extents(cr, shape.label.c_str(), &extents);
   double scale = extents.height > 0 ? shape.numbers[2] / extents.height : 1;
@@ -197,6 +216,7 @@ void paintEmoji(cairo_t* cr, const Shape& shape) {
                 -extents.y_bearing - extents.height / 2);
   cairo_show_text(cr, shape.label.c_str());
   cairo_restore(cr);
+  return true;
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -225,8 +245,7 @@ std::optional<std::string> paintPicture(const PictureDesign& picture) {
     } else if (shape.kind == ShapeKind::Text) {
       paintText(cr, shape);
     } else if (shape.kind == ShapeKind::Emoji) {
-      if (!emojiFontInstalled()) return std::nullopt;
-      paintEmoji(cr, shape);
+      if (!emojiFontInstalled() || !paintEmoji(cr, shape)) return std::nullopt;
     } else {
       tracePath(cr, shape);
       paintPath(cr, shape);

@@ -72,6 +72,10 @@ TEST(PicturePainter, EmojiComesInColourAndShadingFadesDownwards) {
   EXPECT_GT(grey(4), grey(28) + 100);
 }
 
+TEST(PicturePainter, EmojiWithoutAnIconFailsThePicture) {
+  EXPECT_FALSE(paintPicture(picture("picture a.png 8 8\n  emoji \"q\" 4 4 8\n")));
+}
+
 SoundDesign sound(const std::string& text) {
   return parseSound(readRecipe(text, "r", "sound").at(0), "r");
 }
