@@ -8,9 +8,5 @@
 
 // The game.
 std::unique_ptr<engine::Application> createDefaultApplication();
-// The engine's demonstration of the pack (`--demo`).
-std::unique_ptr<engine::Application> createDemoApplication();
 // About a minute of virtual play through the game: the start chain, the map, a station.
 const char* defaultPlayScript();
-// About a minute of virtual play through the demonstration.
-const char* demoPlayScript();

@@ -1,5 +1,7 @@
 #include "hosts/desktop/desktop_host.h"
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
@@ -12,6 +14,8 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "hosts/desktop/exit_status.h"
+#include "hosts/desktop/phone_overlay.h"
 
 using namespace engine;
 
@@ -21,6 +25,23 @@ constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 // While the frame loop is stopped (in the background), how long to wait for an event.
 constexpr int kIdleWaitMilliseconds = 100;
+
+// The video drivers that can reach a display, as SDL's driver list. Without a choice SDL would
+// fall back to its off-screen driver: a window nobody sees, and a game that seems to hang.
+std::string displayDrivers() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return chosen;  // the user's own choice, off-screen included
+  std::string drivers;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  if (wayland && *wayland) drivers = "wayland";
+  if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
+  return drivers;
+}
+
+constexpr const char* kPlayHeadless =
+    "to play without a window: mirabloom --headless [--script FILE] [--shots DIR] (or "
+    "scripts/run)";
 
 bool isBackKey(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
@@ -35,8 +56,16 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::start() {
+  const std::string drivers = displayDrivers();
+  if (drivers.empty()) {
+    log("DESKTOP: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; %s", kPlayHeadless);
+    noDisplay_ = true;
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log("DESKTOP: no video: %s", SDL_GetError());
+    log("DESKTOP: no display: %s; %s", SDL_GetError(), kPlayHeadless);
+    noDisplay_ = true;
     return false;
   }
   videoStarted_ = true;
@@ -49,7 +78,7 @@ bool DesktopHost::start() {
   }
   renderer_ = SdlRenderer::create(window_);
   if (!renderer_) return false;
-  renderer_->setOverlay([this](SDL_Renderer* sdl) { phone_.draw(sdl); });
+  renderer_->setOverlay([this](SDL_Renderer* sdl) { drawPhoneOverlay(phone_, sdl); });
 
   prepareHostStorage(config_.assetsDir, config_.dataDir);
   AudioEngine::setShared(std::make_unique<MixerAudioEngine>());
@@ -156,7 +185,7 @@ void DesktopHost::handleMouse(int x, int y, TouchPhase phase) {
                    windowHeight ? float(y) * pixelHeight / windowHeight : float(y));
   if (phase == TouchPhase::Began) {
     // A click on the phone's banner or interstitial never reaches the game.
-    if (phone_.handleClick(int(pixel.x), int(pixel.y), pixelWidth, pixelHeight)) return;
+    if (phone_.handleTouchDown(int(pixel.x), int(pixel.y), pixelWidth, pixelHeight)) return;
     fingerDown_ = true;
   } else if (!fingerDown_) {
     return;
@@ -193,7 +222,7 @@ void DesktopHost::stop() {
 
 int runDesktop(DesktopHost::Config config) {
   DesktopHost host(std::move(config));
-  if (!host.start()) return 1;
+  if (!host.start()) return host.hasNoDisplay() ? kExitNoDisplay : kExitFailed;
   host.run();
-  return 0;
+  return kExitOk;
 }
