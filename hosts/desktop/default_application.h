@@ -1,5 +1,5 @@
-// The applications the hosts run, chosen in this one place, and the play scripts the headless
-// runner plays when it is given none.
+// The application the hosts run, chosen in this one place, and the play script the headless
+// runner plays when it is given none. `--demo` runs the demonstration instead (demo/).
 #pragma once
 
 #include <memory>
