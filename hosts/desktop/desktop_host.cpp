@@ -1,6 +1,8 @@
 #include "hosts/desktop/desktop_host.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
@@ -26,17 +28,34 @@ constexpr int kWindowHeight = 640;
 // While the frame loop is stopped (in the background), how long to wait for an event.
 constexpr int kIdleWaitMilliseconds = 100;
 
-// The video drivers that can reach a display, as SDL's driver list. Without a choice SDL would
-// fall back to its off-screen driver: a window nobody sees, and a game that seems to hang.
-std::string displayDrivers() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return chosen;  // the user's own choice, off-screen included
+// The value of an environment variable, empty when it is unset.
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The video drivers that can reach a display, as SDL's driver list, and the settings that named
+// them (for the message when none answers). Without a choice SDL would fall back to its
+// off-screen driver: a window nobody sees, and a game that seems to hang.
+struct DisplayChoice {
   std::string drivers;
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* x11 = std::getenv("DISPLAY");
-  if (wayland && *wayland) drivers = "wayland";
-  if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
-  return drivers;
+  std::string namedBy;
+};
+
+DisplayChoice chooseDisplay() {
+  if (const std::string chosen = environment("SDL_VIDEODRIVER"); !chosen.empty()) {
+    return {chosen, "SDL_VIDEODRIVER=" + chosen};  // the user's own choice, off-screen included
+  }
+  DisplayChoice choice;
+  for (const auto& [variable, driver] :
+       {std::pair{"WAYLAND_DISPLAY", "wayland"}, std::pair{"DISPLAY", "x11"}}) {
+    const std::string value = environment(variable);
+    if (value.empty()) continue;
+    const std::string separator = choice.drivers.empty() ? "" : ",";
+    choice.drivers += separator + driver;
+    choice.namedBy += (choice.namedBy.empty() ? "" : " and ") + std::string(variable) + "=" + value;
+  }
+  return choice;
 }
 
 constexpr const char* kPlayHeadless =
@@ -56,15 +75,16 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::start() {
-  const std::string drivers = displayDrivers();
-  if (drivers.empty()) {
+  const DisplayChoice display = chooseDisplay();
+  if (display.drivers.empty()) {
     log("DESKTOP: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; %s", kPlayHeadless);
     noDisplay_ = true;
     return false;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, display.drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log("DESKTOP: no display: %s; %s", SDL_GetError(), kPlayHeadless);
+    log("DESKTOP: no display: %s does not answer (%s); %s", display.namedBy.c_str(), SDL_GetError(),
+        kPlayHeadless);
     noDisplay_ = true;
     return false;
   }

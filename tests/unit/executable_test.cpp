@@ -102,7 +102,10 @@ TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
        3,
        noDisplay + "neither DISPLAY nor WAYLAND_DISPLAY is set" + headless},
       // A display that does not answer: SDL would fall back to an invisible window.
-      {{"--assets", pack_}, "DISPLAY=:4711", 3, noDisplay + "x11 not available" + headless},
+      {{"--assets", pack_},
+       "DISPLAY=:4711",
+       3,
+       noDisplay + "DISPLAY=:4711 does not answer (x11 not available)" + headless},
       {{"--headless", "--assets", pack_, "--script", (dir_ / "shot.play").string(), "--shots",
         (dir_ / "shots").string()},
        "",
