@@ -29,12 +29,13 @@ std::optional<double> phoneSeconds(std::string_view text) {
   return parsed<double>(text, 0, kMaxPhoneSeconds);
 }
 
+// One row per option. `values` (what it takes, its default) is shown in the help and after a bad
+// value, so it must say what `apply` accepts.
 struct Option {
   const char* name;
-  const char* value = "";   // the value's name in the help; "" for a flag
-  const char* help;         // what the option does
-  const char* values = "";  // the values it takes and its default, shown in the help and after
-                            // a bad value
+  const char* value = "";  // the value's name in the help; "" for a flag
+  const char* help;        // what the option does
+  const char* values = "";
   // Stores the value (null for a flag); false when it does not read.
   std::function<bool(CommandLine&, const char* value)> apply;
 };
