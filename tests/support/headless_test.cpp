@@ -8,6 +8,7 @@
 #include "engine/core/strict_mode.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/engine_state.h"
+#include "hosts/common/asset_pack.h"
 #include "hosts/desktop/default_application.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +36,10 @@ void HeadlessTest::TearDown() {
 }
 
 HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory) {
+  if (!isAssetPack(assetsDir())) {
+    ADD_FAILURE() << noAssetPackMessage(assetsDir())
+                  << " (the tests read MB_ASSETS, else build/assets from the current directory)";
+  }
   host_ = std::make_unique<HeadlessHost>(HeadlessHost::Config{
       assetsDir(), dataDir_, factory ? std::move(factory) : createDefaultApplication});
   EXPECT_TRUE(host_->start()) << "the application did not start";
