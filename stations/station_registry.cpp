@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
+#include "stations/eating.h"
 #include "stations/make_up.h"
 
 using namespace engine;
@@ -17,6 +18,7 @@ namespace {
 const StationRecord* const kRecords[] = {
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
+    &kEatingRecord,   // 7
 };
 
 class StationTable : public StationNavigation {

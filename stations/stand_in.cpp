@@ -1,0 +1,16 @@
+#include "stations/stand_in.h"
+
+#include <cassert>
+
+#include "engine/document/lookup.h"
+#include "engine/scene/node.h"
+
+using namespace engine;
+
+Node* childOrStandIn(Node* parent, const std::string& name) {
+  assert(parent && "a stand-in needs a parent to own it");
+  if (Node* child = childNamed(parent, name)) return child;
+  Node* standIn = Node::create();
+  parent->addChild(standIn);
+  return standIn;
+}
