@@ -1,6 +1,7 @@
 #include "stations/eating.h"
 
 #include <array>
+#include <cassert>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -123,9 +124,16 @@ void GamePlaySceneEating::findMeals() {
 }
 
 void GamePlaySceneEating::addItems() {
-  // The touch tests go item by item, and within an item meal by meal.
+  // The touch tests go item by item, and within an item meal by meal. The rows' numbers are
+  // known before they are added, since a row's steps arm the rows after it.
   for (int n = 0; n < kItemsPerMeal; ++n) {
-    for (int m = 0; m < kMeals; ++m) meals_[m].tools[n] = board_.add(itemRow(m, n));
+    for (int m = 0; m < kMeals; ++m) meals_[m].tools[n] = n * kMeals + m;
+  }
+  for (int n = 0; n < kItemsPerMeal; ++n) {
+    for (int m = 0; m < kMeals; ++m) {
+      [[maybe_unused]] const int tool = board_.add(itemRow(m, n));
+      assert(tool == meals_[m].tools[n] && "the board numbers its rows in the order added");
+    }
   }
 }
 
