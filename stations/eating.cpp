@@ -101,8 +101,8 @@ bool GamePlaySceneEating::init(PhysicsWorld* world) {
   backTimeline_ =
       SceneDocuments::runTimelinePaused(childOrStandIn(sceneNode(), "BackBg"), "EatingBack.csb");
   loadGirl();
-  calendarTimeline_ = SceneDocuments::runTimelinePaused(
-      childOrStandIn(sceneNode(), "CalendarBg"), "EatingCalendarMenu.csb");
+  calendarTimeline_ = SceneDocuments::runTimelinePaused(childOrStandIn(sceneNode(), "CalendarBg"),
+                                                        "EatingCalendarMenu.csb");
   menuTimeline_ =
       SceneDocuments::runTimelinePaused(childOrStandIn(sceneNode(), "MenuBg"), "EatingMenu.csb");
   findMeals();
@@ -115,8 +115,8 @@ void GamePlaySceneEating::findMeals() {
   for (int m = 0; m < kMeals; ++m) {
     Meal& meal = meals_[m];
     meal.panel = childOrStandIn(sceneNode(), numbered("EatingitemBg", m + 1));
-    meal.timeline = SceneDocuments::runTimelinePaused(
-        meal.panel, numbered("Eatingitem", m + 1) + ".csb");
+    meal.timeline =
+        SceneDocuments::runTimelinePaused(meal.panel, numbered("Eatingitem", m + 1) + ".csb");
     for (int n = 0; n < kItemsPerMeal; ++n) {
       meal.items[n] = childOrStandIn(meal.panel, numbered("item", n));
     }
