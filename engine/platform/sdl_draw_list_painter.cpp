@@ -9,18 +9,15 @@ namespace engine {
 namespace {
 
 // What Texture::backend() holds once a painter has uploaded the texture.
-struct UploadedTexture {
-  std::weak_ptr<void> owner;
+struct UploadedTexture : TextureUpload {
   SDL_Texture* texture = nullptr;
 
   UploadedTexture(std::weak_ptr<void> painter, SDL_Texture* uploaded)
-      : owner(std::move(painter)), texture(uploaded) {}
-  ~UploadedTexture() {
+      : TextureUpload(std::move(painter)), texture(uploaded) {}
+  ~UploadedTexture() override {
     // A destroyed SDL renderer has already destroyed its textures.
     if (texture && !owner.expired()) SDL_DestroyTexture(texture);
   }
-  UploadedTexture(const UploadedTexture&) = delete;
-  UploadedTexture& operator=(const UploadedTexture&) = delete;
 };
 
 SDL_Color toSdl(Color4B c) {
@@ -37,10 +34,9 @@ SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer)
 SdlDrawListPainter::~SdlDrawListPainter() = default;
 
 SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
-  std::shared_ptr<void>& backend = texture.backend();
-  if (backend) {
-    auto upload = std::static_pointer_cast<UploadedTexture>(backend);
-    if (upload->owner.lock() == token_) return upload->texture;
+  std::shared_ptr<TextureUpload>& backend = texture.backend();
+  if (backend && backend->madeBy(token_)) {
+    return static_cast<UploadedTexture&>(*backend).texture;
   }
   SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.surface());
   if (made) {
