@@ -18,8 +18,13 @@ class HeadlessRenderer;
 engine::EglOffscreenContext* sharedOffscreenContext(std::string* whyNot);
 
 struct PainterDifference {
-  int differing = 0;   // pixels with a channel further apart than the tolerance
-  int pixels = 0;      // in the frame
+  int differing = 0;  // pixels with a channel further apart than the tolerance
+  // Of those, the pixels that also differ from every pixel around them (two pixels each way)
+  // in the other frame: not an edge that one rasteriser put a pixel or two further (SDL's
+  // software renderer truncates the corners of upright pictures, GL takes the pixels whose
+  // centres are covered).
+  int beyondEdges = 0;
+  int pixels = 0;  // in the frame
   int worstChannel = 0;
 };
 
@@ -31,5 +36,6 @@ inline constexpr int kChannelTolerance = 8;
 // have the same size, and compares the two frames.
 PainterDifference comparePainters(engine::HeadlessRenderer& software, engine::GlesRenderer& gles);
 
-// Opaque 0xAARRGGBB frames of equal size.
-PainterDifference compareFrames(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
+// Opaque 0xAARRGGBB frames of equal size, rows of `width` pixels.
+PainterDifference compareFrames(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                                int width);

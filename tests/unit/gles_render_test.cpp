@@ -44,9 +44,10 @@ class GlesRenderTest : public RenderTest {
   void expectPaintersAgree(const std::string& what) {
     const PainterDifference d = comparePainters(*renderer_, *gles_);
     std::cout << "[ figure ] " << what << ": " << d.differing << " of " << d.pixels
-              << " pixels differ (largest channel difference " << d.worstChannel << ")\n";
-    // Only edge pixels of turned pictures may fall on the other side of a rasteriser's rule.
-    EXPECT_LE(d.differing, d.pixels / 200) << what;
+              << " pixels differ, " << d.beyondEdges
+              << " beyond an edge (largest channel difference " << d.worstChannel << ")\n";
+    // Only edge pixels may fall on the other side of a rasteriser's rule.
+    EXPECT_LE(d.beyondEdges, d.pixels / 2000) << what;
   }
 
   std::vector<uint32_t> glesFrame() const {
@@ -245,7 +246,7 @@ TEST_F(GlesRenderTest, ALostContextIsRestoredWithoutReloadingTheScene) {
   ASSERT_TRUE(gles_->restoreContext());
   drawFrame();
   EXPECT_EQ(Director::instance().getRunningScene(), scene);
-  EXPECT_EQ(compareFrames(before, glesFrame()).differing, 0);
+  EXPECT_EQ(compareFrames(before, glesFrame(), kOutputWidth).differing, 0);
   EXPECT_EQ(gles_->stats().uploads, 2);  // the picture once per context
   EXPECT_EQ(gles_->stats().programBuilds, 2);
 
