@@ -48,8 +48,8 @@ std::vector<EGLDisplay> candidateDisplays() {
   return displays;
 }
 
-bool makeContextOn(EGLDisplay display, EGLSurface& surface, EGLContext& context,
-                   std::string& why) {
+bool makeContextOn(EGLDisplay display, EGLint width, EGLint height, EGLSurface& surface,
+                   EGLContext& context, std::string& why) {
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
     why = "no EGL display";
@@ -82,7 +82,7 @@ bool makeContextOn(EGLDisplay display, EGLSurface& surface, EGLContext& context,
   }
   const EGLint contextWanted[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
   context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextWanted);
-  const EGLint pbufferSize[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+  const EGLint pbufferSize[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
   surface = eglCreatePbufferSurface(display, config, pbufferSize);
   if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE ||
       !eglMakeCurrent(display, surface, surface, context)) {
@@ -98,11 +98,13 @@ bool makeContextOn(EGLDisplay display, EGLSurface& surface, EGLContext& context,
 
 }  // namespace
 
-std::unique_ptr<EglOffscreenContext> EglOffscreenContext::create(std::string* whyNot) {
+std::unique_ptr<EglOffscreenContext> EglOffscreenContext::create(int pbufferWidth,
+                                                                 int pbufferHeight,
+                                                                 std::string* whyNot) {
   std::string why = "no EGL display";
   for (EGLDisplay display : candidateDisplays()) {
     auto handles = std::make_unique<Handles>();
-    if (makeContextOn(display, handles->surface, handles->context, why)) {
+    if (makeContextOn(display, pbufferWidth, pbufferHeight, handles->surface, handles->context, why)) {
       handles->display = display;
       return std::unique_ptr<EglOffscreenContext>(new EglOffscreenContext(std::move(handles)));
     }

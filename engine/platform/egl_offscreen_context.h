@@ -1,8 +1,8 @@
 // EglOffscreenContext: an OpenGL ES 2 context with no window and no display server, for tests,
 // benchmarks and the headless checks of the GPU painter. It takes Mesa's surfaceless platform
 // first, then the device platform, then the default display, and makes the context current on
-// the calling thread with a small pbuffer (or none, where the display allows surfaceless
-// contexts). Frames are drawn into the renderer's own off-screen target, not the pbuffer.
+// the calling thread with a pbuffer as its surface: 1 x 1 where the renderer draws into a frame
+// of its own, or the size of a phone's surface where a test stands in for one.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,8 @@ namespace engine {
 class EglOffscreenContext {
  public:
   // A current context, or null with the reason in `whyNot` (and logged) when EGL offers none.
-  static std::unique_ptr<EglOffscreenContext> create(std::string* whyNot = nullptr);
+  static std::unique_ptr<EglOffscreenContext> create(int pbufferWidth = 1, int pbufferHeight = 1,
+                                                     std::string* whyNot = nullptr);
   ~EglOffscreenContext();
   EglOffscreenContext(const EglOffscreenContext&) = delete;
   EglOffscreenContext& operator=(const EglOffscreenContext&) = delete;
