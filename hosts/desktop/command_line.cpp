@@ -60,6 +60,12 @@ const std::vector<Option>& options() {
          c.frames = parsed<uint64_t>(v[0], 1, std::numeric_limits<uint64_t>::max());
          return c.frames.has_value();
        }},
+      {"--renderer", " software|gles", 1,
+       [](CommandLine& c, auto v) {
+         const auto renderer = windowRendererNamed(v[0]);
+         if (renderer) c.renderer = *renderer;
+         return renderer.has_value();
+       }},
       {"--banner-delay", " SECONDS", 1,
        [](CommandLine& c, auto v) {
          const auto seconds = phoneSeconds(v[0]);

@@ -9,6 +9,7 @@
 //   --print-settings      print every stored setting of --data-dir and quit
 //   --station N           open station N (1 to 10) right after launching, if it is built
 //   --demo                run the engine's demonstration instead of the game
+//   --renderer NAME       the window's renderer: software (default) or gles (OpenGL ES 2)
 // The simulated phone (hosts/desktop/simulated_phone.h), in both hosts:
 //   --banner-delay SECONDS          from the banner request to its height report (default 1)
 //   --banner-height PIXELS          the banner's height in window pixels (default 64)
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "hosts/desktop/simulated_phone.h"
+#include "hosts/desktop/window_renderer.h"
 
 struct CommandLine {
   bool headless = false;
@@ -34,6 +36,7 @@ struct CommandLine {
   unsigned seed = 1;
   std::optional<uint64_t> frames;
   std::optional<int> station;
+  WindowRenderer renderer = WindowRenderer::Software;
   SimulatedPhoneSettings phone;
   std::vector<std::string> errors;  // empty when every argument was understood
 };

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,37 +185,43 @@ class DesktopHostTest : public HeadlessTest {
     heard.clear();
   }
 
-  std::unique_ptr<DesktopHost> startDesktop(ApplicationFactory factory, uint64_t frameLimit) {
-    auto host = std::make_unique<DesktopHost>(
-        DesktopHost::Config{assetsDir(), dataDir() + "/desktop", std::move(factory), frameLimit});
+  std::unique_ptr<DesktopHost> startDesktop(ApplicationFactory factory, uint64_t frameLimit,
+                                            WindowRenderer renderer = WindowRenderer::Software) {
+    auto host = std::make_unique<DesktopHost>(DesktopHost::Config{
+        assetsDir(), dataDir() + "/desktop", std::move(factory), frameLimit, {}, renderer});
     EXPECT_TRUE(host->start());
     return host;
   }
 };
 
 TEST_F(DesktopHostTest, DemonstrationStartsDrawsTakesAClickAndQuitsAtItsFrameLimit) {
-  auto host = startDesktop(createDemoApplication, 12);
-  host->run([](uint64_t frame) {
-    // The sound switch sits at design (890, 570): window pixel (890, 70).
-    if (frame == 3) pushMouse(SDL_MOUSEBUTTONDOWN, 890, 70);
-    if (frame == 5) pushMouse(SDL_MOUSEBUTTONUP, 890, 70);
-  });
-  EXPECT_EQ(host->framesRun(), 12u);
-  EXPECT_FALSE(SettingsStore::shared().getBool("demoMusic", true)) << "the click switched it off";
+  for (WindowRenderer renderer : {WindowRenderer::Software, WindowRenderer::Gles}) {
+    const bool gles = renderer == WindowRenderer::Gles;
+    SCOPED_TRACE(gles ? "gles" : "software");
+    std::filesystem::remove_all(dataDir() + "/desktop");  // a fresh store for each renderer
+    auto host = startDesktop(createDemoApplication, 12, renderer);
+    host->run([](uint64_t frame) {
+      // The sound switch sits at design (890, 570): window pixel (890, 70).
+      if (frame == 3) pushMouse(SDL_MOUSEBUTTONDOWN, 890, 70);
+      if (frame == 5) pushMouse(SDL_MOUSEBUTTONUP, 890, 70);
+    });
+    EXPECT_EQ(host->framesRun(), 12u);
+    EXPECT_FALSE(SettingsStore::shared().getBool("demoMusic", true)) << "the click switched it off";
 
-  const std::string picture = dataDir() + "/frame.png";
-  ASSERT_TRUE(host->renderer()->saveFrame(picture));
-  SDL_Surface* frame = IMG_Load(picture.c_str());
-  ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->w, 960);
-  EXPECT_EQ(frame->h, 640);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
-  const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
-  bool drawn = false;
-  for (int i = 0; i < rgba->h * rgba->pitch && !drawn; i += 4) drawn = pixels[i] || pixels[i + 1];
-  EXPECT_TRUE(drawn) << "the frame is not all black";
-  SDL_FreeSurface(rgba);
-  SDL_FreeSurface(frame);
+    const std::string picture = dataDir() + "/frame.png";
+    ASSERT_TRUE(host->renderer()->saveFrame(picture));
+    SDL_Surface* frame = IMG_Load(picture.c_str());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 960);
+    EXPECT_EQ(frame->h, 640);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
+    bool drawn = false;
+    for (int i = 0; i < rgba->h * rgba->pitch && !drawn; i += 4) drawn = pixels[i] || pixels[i + 1];
+    EXPECT_TRUE(drawn) << "the frame is not all black";
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(frame);
+  }
 }
 
 TEST_F(DesktopHostTest, TheMouseIsOneFingerInDesignPointsAlsoAfterAResize) {
@@ -284,7 +291,8 @@ TEST_F(DesktopHostTest, QuitsWhenTheWindowClosesOrTheGameEnds) {
 TEST(CommandLine, ReadsTheOptionsAndRejectsTheRest) {
   const char* good[] = {"mirabloom", "--headless", "--script", "a.play",     "--shots",
                         "s",         "--seed",     "7",        "--data-dir", "d",
-                        "--assets",  "p",          "--frames", "30"};
+                        "--assets",  "p",          "--frames", "30",       "--renderer",
+                        "gles"};
   const CommandLine line = parseCommandLine(std::size(good), good);
   EXPECT_TRUE(line.errors.empty());
   EXPECT_TRUE(line.headless);
@@ -294,6 +302,8 @@ TEST(CommandLine, ReadsTheOptionsAndRejectsTheRest) {
   EXPECT_EQ(line.dataDir, "d");
   EXPECT_EQ(line.assetsDir, "p");
   EXPECT_EQ(line.frames, 30u);
+  EXPECT_EQ(line.renderer, WindowRenderer::Gles);
+  EXPECT_EQ(parseCommandLine(1, good).renderer, WindowRenderer::Software) << "the default";
 
   const std::map<std::vector<const char*>, std::string> bad = {
       {{"mirabloom", "--window"}, "unknown option --window"},
@@ -301,6 +311,7 @@ TEST(CommandLine, ReadsTheOptionsAndRejectsTheRest) {
       {{"mirabloom", "--seed", "-1"}, "bad value for --seed"},
       {{"mirabloom", "--frames", "12x"}, "bad value for --frames"},
       {{"mirabloom", "--script"}, "--script needs FILE"},
+      {{"mirabloom", "--renderer", "vulkan"}, "bad value for --renderer"},
   };
   for (const auto& [arguments, error] : bad) {
     const CommandLine rejected = parseCommandLine(int(arguments.size()), arguments.data());
