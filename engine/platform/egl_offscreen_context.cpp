@@ -86,8 +86,8 @@ bool makeContextOn(EGLDisplay display, EGLint width, EGLint height, EGLSurface& 
   surface = eglCreatePbufferSurface(display, config, pbufferSize);
   if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE ||
       !eglMakeCurrent(display, surface, surface, context)) {
-    why = "cannot make an OpenGL ES 2 context current (EGL error " +
-          std::to_string(eglGetError()) + ")";
+    why = "cannot make an OpenGL ES 2 context current (EGL error " + std::to_string(eglGetError()) +
+          ")";
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     eglTerminate(display);
@@ -104,7 +104,8 @@ std::unique_ptr<EglOffscreenContext> EglOffscreenContext::create(int pbufferWidt
   std::string why = "no EGL display";
   for (EGLDisplay display : candidateDisplays()) {
     auto handles = std::make_unique<Handles>();
-    if (makeContextOn(display, pbufferWidth, pbufferHeight, handles->surface, handles->context, why)) {
+    if (makeContextOn(display, pbufferWidth, pbufferHeight, handles->surface, handles->context,
+                      why)) {
       handles->display = display;
       return std::unique_ptr<EglOffscreenContext>(new EglOffscreenContext(std::move(handles)));
     }

@@ -196,8 +196,8 @@ void GlesDrawListPainter::addVertex(const Vertex& vertex, GLuint texture) {
   ++batches_.back().count;
 }
 
-void GlesDrawListPainter::addQuad(Vec2 from, Vec2 to, Vec2 uvFrom, Vec2 uvTo, uint8_t r,
-                                  uint8_t g, uint8_t b, uint8_t a, GLuint texture) {
+void GlesDrawListPainter::addQuad(Vec2 from, Vec2 to, Vec2 uvFrom, Vec2 uvTo, uint8_t r, uint8_t g,
+                                  uint8_t b, uint8_t a, GLuint texture) {
   const Vertex corners[4] = {{from.x, from.y, uvFrom.x, uvFrom.y, r, g, b, a},
                              {to.x, from.y, uvTo.x, uvFrom.y, r, g, b, a},
                              {to.x, to.y, uvTo.x, uvTo.y, r, g, b, a},
@@ -257,9 +257,9 @@ void GlesDrawListPainter::paint(const DrawList& list, Size designSize, int outpu
     if (!texture) continue;
     for (std::size_t i = 0; i < command.indexCount; ++i) {
       const DrawVertex& v = source[static_cast<std::size_t>(indices[command.firstIndex + i])];
-      addVertex({v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b,
-                 v.color.a},
-                texture);
+      addVertex(
+          {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a},
+          texture);
     }
   }
   if (fadeOpacity > 0) {

@@ -133,8 +133,8 @@ bool GlesRenderer::saveFrame(const std::string& path) {
     return false;
   }
   std::vector<uint8_t>& rgba = readFrame();
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-      rgba.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width_, height_, 32,
+                                                            width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!picture) {
     log("RENDER: cannot hold the frame: %s", SDL_GetError());
     return false;

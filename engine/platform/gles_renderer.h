@@ -24,8 +24,7 @@ class GlesRenderer : public Renderer {
 
   // A renderer of width x height pixels in the current context; null (logged) when no GLES 2
   // context is current or the off-screen frame cannot be made.
-  static std::unique_ptr<GlesRenderer> create(int width, int height, Target target,
-                                              Frames frames);
+  static std::unique_ptr<GlesRenderer> create(int width, int height, Target target, Frames frames);
   ~GlesRenderer() override;
   GlesRenderer(const GlesRenderer&) = delete;
   GlesRenderer& operator=(const GlesRenderer&) = delete;

@@ -29,8 +29,7 @@ std::unique_ptr<SdlGlesRenderer> SdlGlesRenderer::create(SDL_Window* window) {
   SDL_GL_SetSwapInterval(0);  // the host paces frames itself
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
-  auto frame = GlesRenderer::create(w > 0 ? w : 1, h > 0 ? h : 1,
-                                    GlesRenderer::Target::OffScreen,
+  auto frame = GlesRenderer::create(w > 0 ? w : 1, h > 0 ? h : 1, GlesRenderer::Target::OffScreen,
                                     GlesRenderer::Frames::EveryFrame);
   if (!frame) {
     SDL_GL_DeleteContext(context);

@@ -8,8 +8,8 @@
 // and the URL opener the caller gives. Frames are drawn on the GPU into the surface of the GL
 // context current on the engine thread (the GLSurfaceView's); where no GLES 2 context is
 // current when the surface is set up, the software renderer draws into an off-screen picture
-// instead. Either way the last frame can be copied out. Time is the engine's fixed frame interval per frame; the Java side paces frames.
-// The host knows no JNI. See docs/android.md.
+// instead. Either way the last frame can be copied out. Time is the engine's fixed frame interval
+// per frame; the Java side paces frames. The host knows no JNI. See docs/android.md.
 #pragma once
 
 #include <cstddef>

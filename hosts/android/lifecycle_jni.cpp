@@ -112,7 +112,7 @@ Java_net_quorvane_Mirabloom_MirabloomNative_nativeContextAttributes(JNIEnv* env,
 }
 
 JNIEXPORT void JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeSurfaceCreated(JNIEnv*,
-                                                                                       jclass) {
+                                                                                        jclass) {
   // A new context may come with a new GL thread; that thread drives the game from now on.
   if (engineThread.load() == std::thread::id()) return;  // before nativeInit: nothing to restore
   engineThread = std::this_thread::get_id();

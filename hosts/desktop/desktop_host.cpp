@@ -43,10 +43,9 @@ bool DesktopHost::start() {
   videoStarted_ = true;
   const bool gles = config_.renderer == WindowRenderer::Gles;
   if (gles) SdlGlesRenderer::requestContextAttributes();
-  window_ = SDL_CreateWindow("Mirabloom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kWindowWidth, kWindowHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (gles ? SDL_WINDOW_OPENGL : 0));
+  window_ = SDL_CreateWindow(
+      "Mirabloom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gles ? SDL_WINDOW_OPENGL : 0));
   if (!window_) {
     log("DESKTOP: cannot open the window: %s", SDL_GetError());
     return false;

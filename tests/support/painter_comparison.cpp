@@ -15,7 +15,8 @@ using namespace engine;
 
 EglOffscreenContext* sharedOffscreenContext(std::string* whyNot) {
   static std::string why;
-  static const std::unique_ptr<EglOffscreenContext> context = EglOffscreenContext::create(1, 1, &why);
+  static const std::unique_ptr<EglOffscreenContext> context =
+      EglOffscreenContext::create(1, 1, &why);
   if (context) context->makeCurrent();
   if (whyNot) *whyNot = why;
   return context.get();

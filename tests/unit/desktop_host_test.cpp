@@ -289,10 +289,9 @@ TEST_F(DesktopHostTest, QuitsWhenTheWindowClosesOrTheGameEnds) {
 }
 
 TEST(CommandLine, ReadsTheOptionsAndRejectsTheRest) {
-  const char* good[] = {"mirabloom", "--headless", "--script", "a.play",     "--shots",
-                        "s",         "--seed",     "7",        "--data-dir", "d",
-                        "--assets",  "p",          "--frames", "30",       "--renderer",
-                        "gles"};
+  const char* good[] = {"mirabloom", "--headless", "--script",   "a.play", "--shots",  "s",
+                        "--seed",    "7",          "--data-dir", "d",      "--assets", "p",
+                        "--frames",  "30",         "--renderer", "gles"};
   const CommandLine line = parseCommandLine(std::size(good), good);
   EXPECT_TRUE(line.errors.empty());
   EXPECT_TRUE(line.headless);
