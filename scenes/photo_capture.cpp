@@ -11,13 +11,12 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/load_ad.h"
+#include "scenes/sound_paths.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kCameraSound = "sounds/camera.mp3";
-constexpr const char* kCompletionSound = "sounds/completion.mp3";
 constexpr Vec2 kPhotoCentre{480, 320};
 constexpr Vec2 kPhotoRest{480, -130};
 constexpr int kPhotoZ = 5;
@@ -63,8 +62,8 @@ std::string galleryImagePath() {
 void startPhotoCapture(loadAd& station, const std::vector<Node*>& hidden,
                        ScreenShotDone onScreenShot) {
   station.disableSceneTouch();
-  station.playEffect(kCameraSound);
-  station.playEffect(kCompletionSound);
+  station.playEffect(sounds::kCamera);
+  station.playEffect(sounds::kCompletion);
   setShown(hidden, false);
   station.hideSoundBtn();
   // Node's own scale: loadBanner's setScale() asks for a banner.

@@ -15,9 +15,10 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/black_band.h"
-#include "scenes/level_up.h"
+#include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
+#include "scenes/station_navigation.h"
 
 using namespace engine;
 
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kSceneFile = "selection.csb";
 constexpr const char* kBirdFile = "selectionAni.csb";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr int kSceneZ = 1;
 constexpr int kHomeMenuZ = 100;
 // After the cake station, the last one, the pointer starts again at the first.
@@ -117,10 +117,10 @@ void GamePlaySceneSelection::onStationButton(int index) {
   log("touch is working");
   busy_ = true;
   homeMenu_->setEnabled(false);
-  playEffect(kSelectionSound);
-  EventDispatcher::instance().removeAllEventListeners();
   if (birds_) birds_->setVisible(false);
-  runScene(LevelUp::createSceneForNumber(chosen_ + 1));
+  const int station = chosen_ + 1;
+  leaveScreen(*this, {.lockTouch = false, .stopEffects = false},
+              [station] { return createSceneForStation(station); });
 }
 
 void GamePlaySceneSelection::eventHandler(Object* sender) {
@@ -128,7 +128,6 @@ void GamePlaySceneSelection::eventHandler(Object* sender) {
   stopAllEffect();
   if (sender != homeItem_) return;
   homeItem_->setEnabled(false);
-  playEffect(kSelectionSound);
-  EventDispatcher::instance().removeAllEventListeners();
-  runScene(MainMenu::createScene());
+  // The actions and effects are stopped above, whichever item was touched.
+  leaveScreen(*this, {.lockTouch = false, .stopEffects = false}, &MainMenu::createScene);
 }

@@ -1,23 +1,21 @@
 #include "scenes/snapshot.h"
 
 #include "engine/core/log.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
-#include "scenes/level_up.h"
+#include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/photo_capture.h"
 #include "scenes/scene_factory.h"
-#include "stations/station_registry.h"
+#include "scenes/station_navigation.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr int kMenuZ = 5;
 constexpr int kPictureZ = 0;
 
@@ -67,15 +65,12 @@ void GamePlaySceneSnapShot::addPicture() {
 }
 
 void GamePlaySceneSnapShot::eventHandler(Object* sender) {
-  stopAllEffect();
-  playEffect(kSelectionSound);
+  const Leaving leaving{.lockTouch = false};
   if (sender == homeItem_) {
     homeItem_->setEnabled(false);
-    EventDispatcher::instance().removeAllEventListeners();
-    runScene(MainMenu::createScene());
+    leaveScreen(*this, leaving, &MainMenu::createScene);
   } else if (sender == replayItem_) {
     replayItem_->setEnabled(false);
-    EventDispatcher::instance().removeAllEventListeners();
-    runScene(LevelUp::createSceneForNumber(kLastStation));
+    leaveScreen(*this, leaving, [] { return createSceneForStation(kLastStation); });
   }
 }
