@@ -250,13 +250,20 @@ void GlesDrawListPainter::paint(const DrawList& list, Size designSize, int outpu
   vertices_.clear();
   batches_.clear();
   const std::vector<DrawVertex>& source = list.vertices();
-  const std::vector<int>& indices = list.indices();
+  drawable_.mark(list, designSize);
   for (const DrawCommand& command : list.commands()) {
     if (command.indexCount == 0) continue;
     const GLuint texture = command.texture ? uploaded(*command.texture) : white_;
     if (!texture) continue;
-    for (std::size_t i = 0; i < command.indexCount; ++i) {
-      const DrawVertex& v = source[static_cast<std::size_t>(indices[command.firstIndex + i])];
+    const int* indices = list.indices().data() + command.firstIndex;
+    std::size_t indexCount = command.indexCount;
+    if (drawable_.someLeftOut()) {
+      drawable_.keepDrawable(indices, indexCount, kept_);
+      indices = kept_.data();
+      indexCount = kept_.size();
+    }
+    for (std::size_t i = 0; i < indexCount; ++i) {
+      const DrawVertex& v = source[static_cast<std::size_t>(indices[i])];
       addVertex(
           {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a},
           texture);

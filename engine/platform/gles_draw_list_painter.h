@@ -5,8 +5,9 @@
 // One shader pair, compiled on the first frame and kept; untextured commands sample a white
 // texel, so every command goes through it. Textures are uploaded once from their decoded
 // pixels and kept on the Texture (Texture::backend()); consecutive commands of one texture
-// after the z-order sort are one draw call. The context must be current on the calling thread
-// whenever the painter is used or destroyed.
+// after the z-order sort are one draw call. Triangles with a vertex that is not finite or lies
+// far outside the design area are left out, as on the software painter (DrawableVertices). The
+// context must be current on the calling thread whenever the painter is used or destroyed.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/platform/drawable_vertices.h"
 
 namespace engine {
 
@@ -82,9 +84,11 @@ class GlesDrawListPainter {
   GLint textureUniform_ = -1;
   GLsizeiptr bufferBytes_ = 0;
   Stats stats_;
+  DrawableVertices drawable_;
   // Scratch of each frame, kept to avoid allocations.
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  std::vector<int> kept_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,22 @@ TEST_F(GlesRenderTest, RendererScenesMatchTheSoftwarePainter) {
          child->setPosition(30, 10);
          child->setRotation(-20);
          pivot->addChild(child);
+       }},
+      {"geometry far outside or not finite beside a drawn picture",
+       [&](Scene* s) {
+         Sprite* shown = Sprite::create(white);
+         shown->setPosition(480, 320);
+         s->addChild(shown);
+         const Vec2 wild[] = {{std::numeric_limits<float>::quiet_NaN(), 320}, {1e12f, 320}};
+         for (Vec2 at : wild) {
+           ColorQuad* cover = ColorQuad::create(kRed, {960, 640});
+           cover->setPosition(at);
+           s->addChild(cover);
+         }
+         ColorQuad* squeezed = ColorQuad::create(kBlue, {960, 640});
+         squeezed->setPosition(480, 320);
+         squeezed->setScaleY(-3355442.25f);
+         s->addChild(squeezed);
        }},
       {"invisible nodes",
        [&](Scene* s) {
