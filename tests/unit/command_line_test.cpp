@@ -16,9 +16,9 @@ CommandLine parse(std::vector<const char*> arguments) {
 }
 
 TEST(CommandLine, ReadsTheOptions) {
-  const CommandLine line = parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7",
-                                  "--data-dir", "d", "--assets", "p", "--frames", "30",
-                                  "--renderer", "gles"});
+  const CommandLine line =
+      parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7", "--data-dir", "d",
+             "--assets", "p", "--frames", "30", "--renderer", "gles"});
   EXPECT_TRUE(line.errors.empty());
   EXPECT_TRUE(line.headless);
   EXPECT_FALSE(line.help);
