@@ -198,10 +198,10 @@ TEST_F(DressUpTest, HomeWritesTheStationNumberEvenWhenNothingWasDone) {
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kDressUp);
 }
 
-TEST_F(DressUpTest, NextWithoutTheMealStationLeadsToTheMap) {
+TEST_F(DressUpTest, NextLeadsOnToTheMealStation) {
   tapNode("@next");
   host().advanceSeconds(1.0);
-  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+  EXPECT_EQ(runningLayer(), "GamePlaySceneEating");
 }
 
 }  // namespace

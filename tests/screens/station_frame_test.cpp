@@ -20,6 +20,14 @@ using namespace engine;
 
 namespace {
 
+// A station number with no station built yet, or 0 once all ten are.
+int unbuiltStation() {
+  for (int n = 1; n <= 10; ++n) {
+    if (!stationRecord(n)) return n;
+  }
+  return 0;
+}
+
 Node* mainLayer() {
   return Director::instance().getRunningScene()->getChildren().front();
 }
@@ -276,9 +284,11 @@ TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
   Ref<Scene> afterMakeUp = createSceneForStation(stationRecord(5)->next);
   ASSERT_TRUE(afterMakeUp);
   EXPECT_EQ(mainLayerClassName(afterMakeUp.get()), "GamePlayScenceDressUp");
-  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneForStation(7)).get()),
+  const int unbuilt = unbuiltStation();
+  if (unbuilt == 0) GTEST_SKIP() << "every station is built";
+  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneForStation(unbuilt)).get()),
             "GamePlaySceneSelection")
-      << "the meal station is not built: the map";
+      << "station " << unbuilt << " is not built: the map";
 }
 
 TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
@@ -304,11 +314,14 @@ TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByIts
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {
-  openStation(7);
+  const int unbuilt = unbuiltStation();
+  if (unbuilt == 0) GTEST_SKIP() << "every station is built";
+  openStation(unbuilt);
   EXPECT_EQ(runningLayer(), "Policy");
+  const std::string option = "--station " + std::to_string(unbuilt);
   const auto& lines = host().logLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("--station 7") != std::string::npos;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(option) != std::string::npos;
   }));
 }
 
