@@ -60,6 +60,8 @@ const std::vector<Option>& options() {
          c.frames = parsed<uint64_t>(v[0], 1, std::numeric_limits<uint64_t>::max());
          return c.frames.has_value();
        }},
+      {"--promo-server", " URL", 1,
+       [](CommandLine& c, auto v) { return (c.promotionServer = v[0], true); }},
       {"--banner-delay", " SECONDS", 1,
        [](CommandLine& c, auto v) {
          const auto seconds = phoneSeconds(v[0]);

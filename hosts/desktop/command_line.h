@@ -9,6 +9,7 @@
 //   --print-settings      print every stored setting of --data-dir and quit
 //   --station N           open station N (1 to 10) right after launching, if it is built
 //   --demo                run the engine's demonstration instead of the game
+//   --promo-server URL    the promotion server, scheme and host (default: none, no requests)
 // The simulated phone (hosts/desktop/simulated_phone.h), in both hosts:
 //   --banner-delay SECONDS          from the banner request to its height report (default 1)
 //   --banner-height PIXELS          the banner's height in window pixels (default 64)
@@ -35,6 +36,7 @@ struct CommandLine {
   std::optional<uint64_t> frames;
   std::optional<int> station;
   SimulatedPhoneSettings phone;
+  std::string promotionServer;
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 

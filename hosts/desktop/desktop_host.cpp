@@ -12,6 +12,7 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "promo/promotion_server.h"
 
 using namespace engine;
 
@@ -62,6 +63,7 @@ bool DesktopHost::start() {
   director.setRenderer(renderer_.get());
   followWindowSize();
 
+  setPromotionServer(config_.promotionServer);
   application_ = launchApplication(config_.makeApplication, "DESKTOP");
   return application_ != nullptr;
 }

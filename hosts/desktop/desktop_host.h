@@ -28,6 +28,7 @@ class DesktopHost {
     engine::ApplicationFactory makeApplication;
     std::optional<uint64_t> frameLimit;  // quit after this many frames
     SimulatedPhoneSettings phone{};      // how the phone side answers
+    std::string promotionServer;         // empty: no promotion requests
   };
   // Called after every frame with the number of frames run so far (tests push events here).
   using FrameHook = std::function<void(uint64_t frames)>;

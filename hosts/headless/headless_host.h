@@ -34,7 +34,10 @@ class HeadlessHost {
     std::string dataDir;    // the writable directory; created when missing
     engine::ApplicationFactory makeApplication;
     SimulatedPhoneSettings phone{};  // how the phone side answers
+    std::string promotionServer;     // empty: no promotion requests
   };
+  // Frames from a network request to its answer (network_pacing.h): 0.1 s of virtual time.
+  static constexpr int kNetworkAnswerFrames = 3;
 
   explicit HeadlessHost(Config config);
   ~HeadlessHost();

@@ -132,10 +132,13 @@ TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
   EXPECT_EQ(runningLayer(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartScene) {
+TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartSceneAndTheSplash) {
   HeadlessHost& game = startGame();
   EXPECT_EQ(runningLayer(), "Policy");
   game.advanceSeconds(0.5);
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "Splash");
+  game.advanceSeconds(6);
   waitForFade();
   EXPECT_EQ(runningLayer(), "MainMenu");
   EXPECT_EQ(audio().currentMusic(), kMusic);

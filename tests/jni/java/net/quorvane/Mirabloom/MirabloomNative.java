@@ -9,7 +9,8 @@ import java.util.List;
 public final class MirabloomNative {
   private static final List<String> opened = new ArrayList<>();
 
-  static native boolean nativeInit(int widthPx, int heightPx, String assetsDir, String dataDir);
+  static native boolean nativeInit(
+      int widthPx, int heightPx, String assetsDir, String dataDir, String promoServer);
 
   static native boolean nativeFrame();
 
