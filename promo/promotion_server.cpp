@@ -10,23 +10,28 @@ std::string& address() {
   return server;
 }
 
-// scheme "://" authority, nothing after it.
-bool isServerOnly(const std::string& url) {
-  const std::size_t scheme = url.find("://");
-  if (scheme == std::string::npos) return false;
-  return url.find_first_of("/?#", scheme + 3) == std::string::npos;
+std::string withoutTrailingSlash(std::string url) {
+  if (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
 }
 
 }  // namespace
 
+bool isPromotionServerAddress(const std::string& given) {
+  const std::string url = withoutTrailingSlash(given);
+  const std::size_t scheme = url.find("://");
+  // scheme "://" authority, nothing after it: the document paths are the game's own.
+  return scheme != std::string::npos && url.find_first_of("/?#", scheme + 3) == std::string::npos &&
+         engine::isFetchableUrl(url);
+}
+
 bool setPromotionServer(const std::string& given) {
-  std::string server = given;
-  if (!server.empty() && server.back() == '/') server.pop_back();
+  std::string server = withoutTrailingSlash(given);
   if (server.empty()) {
     address().clear();
     return true;
   }
-  if (!engine::isFetchableUrl(server) || !isServerOnly(server)) {
+  if (!isPromotionServerAddress(server)) {
     engine::log("PROMO: \"%s\" is not an http or https server address; no promotion server",
                 given.c_str());
     address().clear();

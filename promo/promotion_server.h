@@ -5,8 +5,10 @@
 
 #include <string>
 
-// Keeps `address` when it is an http or https URL of a server without a path (a trailing "/" is
-// dropped); anything else is logged and leaves no address. An empty text clears it.
+// An http or https URL of a server and nothing after it (a trailing "/" allowed).
+bool isPromotionServerAddress(const std::string& address);
+// Keeps `address` when it is a promotion server address (without a trailing "/"); anything else
+// is logged and leaves no address. An empty text clears it.
 bool setPromotionServer(const std::string& address);
 // The address, without a trailing "/", or empty.
 const std::string& promotionServer();

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "promo/promotion_server.h"
+
 namespace {
 
 template <class Number>
@@ -61,7 +63,10 @@ const std::vector<Option>& options() {
          return c.frames.has_value();
        }},
       {"--promo-server", " URL", 1,
-       [](CommandLine& c, auto v) { return (c.promotionServer = v[0], true); }},
+       [](CommandLine& c, auto v) {
+         c.promotionServer = v[0];
+         return isPromotionServerAddress(c.promotionServer);
+       }},
       {"--banner-delay", " SECONDS", 1,
        [](CommandLine& c, auto v) {
          const auto seconds = phoneSeconds(v[0]);

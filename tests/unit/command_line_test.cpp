@@ -1,5 +1,5 @@
-// The command line's simulated-phone options: their values, their defaults and the values they
-// turn down.
+// The command line's simulated-phone options and the promotion server's address: their values,
+// their defaults and the values they turn down.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -55,6 +55,21 @@ TEST(CommandLinePhone, BadValuesAreTurnedDown) {
     const CommandLine rejected = parse(arguments);
     ASSERT_EQ(rejected.errors.size(), 1u) << error;
     EXPECT_EQ(rejected.errors.front(), error);
+  }
+}
+
+TEST(CommandLinePromotionServer, TakesAServerAddressAndNothingElse) {
+  EXPECT_EQ(parse({}).promotionServer, "") << "no server by default";
+  for (const char* good : {"http://127.0.0.1:8080", "https://promo.example", "HTTP://h/"}) {
+    const CommandLine line = parse({"--promo-server", good});
+    EXPECT_TRUE(line.errors.empty()) << good;
+    EXPECT_EQ(line.promotionServer, good);
+  }
+  for (const char* bad :
+       {"file:///tmp", "ftp://h", "127.0.0.1:8080", "http://h/path", "http://h?q", "http://", ""}) {
+    const CommandLine line = parse({"--promo-server", bad});
+    ASSERT_EQ(line.errors.size(), 1u) << bad;
+    EXPECT_EQ(line.errors.front(), "bad value for --promo-server") << bad;
   }
 }
 
