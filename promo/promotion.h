@@ -47,7 +47,6 @@ class Promotion : public engine::Object {
 
   int completionCount() const { return completionCount_; }
   const std::array<std::string, 4>& exitIds() const { return exitIds_; }
-  const std::array<std::string, 4>& newAppIds() const { return newAppIds_; }
   const std::string& promotedAppId() const { return promotedAppId_; }
 
  private:

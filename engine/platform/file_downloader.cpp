@@ -119,17 +119,20 @@ void FileDownloader::download(const DownloadTask& task) {
     }
     alive->tickets.erase(id);
     outcome = placeFile(task, temporary, std::move(outcome));
-    FileDownloader& owner = *alive->owner;
+    // Each callback is copied before it runs: it may destroy the downloader.
     if (outcome.ok) {
-      if (owner.onTaskProgress)
-        owner.onTaskProgress(task, outcome.bytes, outcome.bytes, outcome.bytes);
-      // The progress callback may have destroyed the downloader.
-      if (alive->owner && alive->owner->onFileTaskSuccess) alive->owner->onFileTaskSuccess(task);
+      if (ProgressCallback progress = alive->owner->onTaskProgress) {
+        progress(task, outcome.bytes, outcome.bytes, outcome.bytes);
+      }
+      if (!alive->owner) return;
+      if (SuccessCallback success = alive->owner->onFileTaskSuccess) success(task);
       return;
     }
     log("DOWNLOAD: %s: %s failed: %s", task.batchId.c_str(), task.requestURL.c_str(),
         outcome.text.c_str());
-    if (owner.onTaskError) owner.onTaskError(task, outcome.error, outcome.internal, outcome.text);
+    if (ErrorCallback error = alive->owner->onTaskError) {
+      error(task, outcome.error, outcome.internal, outcome.text);
+    }
   };
 
   if (!isFetchableUrl(task.requestURL)) {

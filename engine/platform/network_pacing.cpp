@@ -21,11 +21,23 @@ NetworkPacing& NetworkPacing::instance() {
 }
 
 void NetworkPacing::setDelayFrames(int delayFrames) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  delayFrames_ = delayFrames > 0 ? delayFrames : 0;
-  frame_ = 0;
-  // Answers waiting for a frame go out at the next drain rather than be lost.
-  for (auto& [ticket, pending] : pending_) pending.dueFrame = 0;
+  std::vector<std::function<void()>> ready;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delayFrames_ = delayFrames > 0 ? delayFrames : 0;
+    frame_ = 0;
+    if (delayFrames_ > 0) {
+      // Answers waiting for a frame go out in the next frame rather than be lost.
+      for (auto& [ticket, pending] : pending_) pending.dueFrame = 0;
+    } else {
+      // Live from now on: what has arrived goes out at the next drain, the rest when it ends.
+      for (auto& [ticket, pending] : pending_) {
+        if (pending.finished) ready.push_back(std::move(pending.answer));
+      }
+      pending_.clear();
+    }
+  }
+  for (auto& answer : ready) MainThreadQueue::instance().post(std::move(answer));
 }
 
 int NetworkPacing::delayFrames() const {

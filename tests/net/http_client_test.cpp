@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/object.h"
+#include "engine/core/release_pool.h"
 #include "engine/platform/file_downloader.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/png_check.h"
@@ -35,6 +37,7 @@ class NetTest : public ::testing::Test {
   }
   void TearDown() override {
     MainThreadQueue::instance().drain();
+    ReleasePool::instance().drain();  // the targets made by makeAutoreleased
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -91,6 +94,7 @@ struct FailedRequest {
   std::string url;
   bool succeeded;
   long status;
+  friend void PrintTo(const FailedRequest& c, std::ostream* os) { *os << c.name; }
 };
 
 class HttpClientFailureTest : public NetTest,
@@ -257,6 +261,7 @@ struct FailedDownload {
   std::vector<std::string> serverOptions;
   std::string url;  // "{server}": the server's exit picture
   DownloadError error;
+  friend void PrintTo(const FailedDownload& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileDownloaderFailureTest : public FileDownloaderTest,

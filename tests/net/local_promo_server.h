@@ -3,6 +3,7 @@
 // goes. Every request it answers is counted from its request log.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -40,28 +41,37 @@ class LocalPromoServer {
     }
     logDir_ = logDir;
     requestLog_ = logDir_ + "/requests.log";
-    std::vector<std::string> args = {
-        "python3",       (sourceDir() / "tools/promo_server/promo_server.py").string(),
-        "--port",        "0",
-        "--pictures",    picturesDir(),
-        "--request-log", requestLog_};
+    std::vector<std::string> args = {"python3",
+                                     (sourceDir() / "tools/promo_server/promo_server.py").string(),
+                                     "--port",
+                                     "0",
+                                     "--pictures",
+                                     picturesDir(),
+                                     "--request-log",
+                                     requestLog_,
+                                     "--until-stdin-closes"};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // The server's standard input stays open as long as this process lives, so a test that
+    // crashes still ends its server.
     int out[2];
-    if (pipe(out) != 0) {
+    int in[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "no pipe for the promotion server";
       return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(in[0]);
+    stdinOfServer_ = in[1];
     if (spawned != 0) {
       close(out[0]);
       pid_ = 0;
@@ -78,6 +88,7 @@ class LocalPromoServer {
   }
 
   ~LocalPromoServer() {
+    if (stdinOfServer_ >= 0) close(stdinOfServer_);
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       int status = 0;
@@ -122,6 +133,7 @@ class LocalPromoServer {
   }
 
   pid_t pid_ = 0;
+  int stdinOfServer_ = -1;
   int port_ = 0;
   std::string logDir_;
   std::string requestLog_;

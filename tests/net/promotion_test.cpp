@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,7 @@ struct FaultCase {
   const char* name;
   std::vector<std::string> serverOptions;
   bool documentsArrive;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PromotionFaultTest : public PromotionTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -190,6 +192,7 @@ struct OneFailedPicture {
   bool exitTextKept;
   bool rulesTextKept;
   bool exitPicture, promotionPicture, newAppsPicture;
+  friend void PrintTo(const OneFailedPicture& c, std::ostream* os) { *os << c.name; }
 };
 
 class PromotionPictureFaultTest : public PromotionTest,

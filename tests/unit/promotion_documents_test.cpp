@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "promo/promotion_documents.h"
@@ -36,6 +37,7 @@ struct RulesCase {
   std::optional<int> useCase;
   Ids newAppIds;
   const char* promotionPictureUrl;
+  friend void PrintTo(const RulesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RulesDocumentCaseTest : public ::testing::TestWithParam<RulesCase> {};
@@ -90,6 +92,7 @@ struct ExitCase {
   const char* previousUrl;
   Ids ids;
   const char* pictureUrl;
+  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitDocumentTest : public ::testing::TestWithParam<ExitCase> {};

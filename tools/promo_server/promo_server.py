@@ -191,6 +191,8 @@ def main():
     parser.add_argument("--slow-seconds", type=float, default=2.0,
                         help="how long a slow body takes (default 2)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
+    parser.add_argument("--until-stdin-closes", action="store_true",
+                        help="stop when standard input ends (the test that started it is gone)")
     parser.add_argument("--request-log", metavar="FILE",
                         help="append a line \"GET PATH\" to FILE for every request")
     options = parser.parse_args()
@@ -199,6 +201,12 @@ def main():
                          options.verbose, options.request_log)
     # A test stops the server with SIGTERM: end as after Ctrl-C.
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
+    if options.until_stdin_closes:
+        # A test that crashed cannot send SIGTERM; its end closes our standard input.
+        def watch_stdin():
+            sys.stdin.buffer.read()
+            server.shutdown()
+        threading.Thread(target=watch_stdin, daemon=True).start()
     print("listening on %d" % server.server_address[1], flush=True)
     try:
         server.serve_forever()
