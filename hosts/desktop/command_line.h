@@ -23,7 +23,7 @@ struct CommandLine {
   std::optional<uint64_t> frames;
   std::optional<int> station;
   SimulatedPhoneSettings phone;
-  std::string promotionServer;  // empty: no promotion requests
+  std::string promotionServer;      // empty: no promotion requests
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 
