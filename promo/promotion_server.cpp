@@ -33,7 +33,7 @@ bool setPromotionServer(const std::string& given) {
   }
   if (!isPromotionServerAddress(server)) {
     engine::log("PROMO: \"%s\" is not an http or https server address; no promotion server",
-                given.c_str());
+                engine::printableText(given).c_str());
     address().clear();
     return false;
   }

@@ -47,7 +47,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Object* tar
   requests_->waiting[id] = {target, std::move(callback), ticket};
   std::weak_ptr<Requests> requests = requests_;
   if (!isFetchableUrl(url)) {
-    log("HTTP: refused \"%s\": only http and https are fetched", url.c_str());
+    log("HTTP: refused \"%s\": only http and https are fetched", printableText(url).c_str());
     pacing.finish(ticket, [requests, id, tag] {
       answer(requests, id, {.tag = tag, .error = "not an http or https URL"});
     });
