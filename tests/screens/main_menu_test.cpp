@@ -135,11 +135,14 @@ TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
 TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartSceneAndTheSplash) {
   HeadlessHost& game = startGame();
   EXPECT_EQ(runningLayer(), "Policy");
-  game.advanceSeconds(0.5);
-  waitForFade();
+  // 0.4 s on the first-start scene and the 0.5 s fade to the splash, 6 s on the splash and the
+  // fade to the main menu: welcome in frame 215, 7.2 s after the launch.
+  game.advanceFrames(27);
   EXPECT_EQ(runningLayer(), "Splash");
-  game.advanceSeconds(6);
-  waitForFade();
+  game.advanceFrames(214 - 27);
+  EXPECT_FALSE(played(game.startedSounds(), "sounds/welcome.mp3"));
+  game.advanceFrames(1);
+  EXPECT_TRUE(played(game.startedSounds(), "sounds/welcome.mp3"));
   EXPECT_EQ(runningLayer(), "MainMenu");
   EXPECT_EQ(audio().currentMusic(), kMusic);
   EXPECT_TRUE(SettingsStore::shared().getBool(keys::kBannerAllowed));
