@@ -76,6 +76,11 @@ int main(int argc, char** argv) {
                         line.phone, line.promotionServer});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop(
-      {line.assetsDir, dataDir, application, line.frames, line.phone, line.promotionServer});
+  return runDesktop({.assetsDir = line.assetsDir,
+                     .dataDir = dataDir,
+                     .makeApplication = application,
+                     .frameLimit = line.frames,
+                     .phone = line.phone,
+                     .renderer = line.renderer,
+                     .promotionServer = line.promotionServer});
 }
