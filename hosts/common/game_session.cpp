@@ -29,4 +29,5 @@ void endGame() {
   input.removeAllEventListeners();
   input.dispatchQueued(true);  // forgets queued input and a touch in progress
   TextureCache::instance().removeAllTextures();
+  TextureCache::instance().forgetPictures();
 }

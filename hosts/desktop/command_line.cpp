@@ -42,6 +42,8 @@ const std::vector<Option>& options() {
       {"--demo", "", 0, [](CommandLine& c, auto) { return c.demo = true; }},
       {"--script", " FILE", 1, [](CommandLine& c, auto v) { return (c.script = v[0], true); }},
       {"--shots", " DIR", 1, [](CommandLine& c, auto v) { return (c.shotsDir = v[0], true); }},
+      {"--frame-times", " FILE", 1,
+       [](CommandLine& c, auto v) { return (c.frameTimesPath = v[0], true); }},
       {"--data-dir", " DIR", 1, [](CommandLine& c, auto v) { return (c.dataDir = v[0], true); }},
       {"--assets", " DIR", 1, [](CommandLine& c, auto v) { return (c.assetsDir = v[0], true); }},
       {"--seed", " N", 1,

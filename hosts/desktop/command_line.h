@@ -2,6 +2,7 @@
 //   --headless            play on the virtual clock instead of opening a window
 //   --script FILE         the play script to run headless (default: the built-in demonstration)
 //   --shots DIR           where `shot` writes its pictures (default: ./shots)
+//   --frame-times FILE    headless: write every frame's wall time and scene name to FILE
 //   --seed N              seed of the C library's random generator (default 1)
 //   --data-dir DIR        the writable directory (settings.sqlite lives here)
 //   --assets DIR          the asset pack (default: <exe dir>/../assets)
@@ -29,6 +30,7 @@ struct CommandLine {
   bool demo = false;
   std::optional<std::string> script;
   std::string shotsDir;
+  std::string frameTimesPath;
   std::string dataDir;
   std::string assetsDir;
   unsigned seed = 1;

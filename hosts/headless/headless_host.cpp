@@ -1,6 +1,7 @@
 #include "hosts/headless/headless_host.h"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -94,7 +95,13 @@ int HeadlessHost::framesFor(double seconds) {
 void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
+    const auto begin = std::chrono::steady_clock::now();
     director.mainLoop();
+    if (!recordingFrameTimes_) continue;
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+    const Scene* scene =
+        director.isInTransition() ? director.getIncomingScene() : director.getRunningScene();
+    frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count()});
   }
 }
 

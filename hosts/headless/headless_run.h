@@ -1,6 +1,8 @@
 // The headless run of the executable (mirabloom --headless): starts the application on the
 // headless host and plays a script on it, printing FAIL lines and PASS or FAIL on standard
-// output. Returns the exit status: 0 when the script passed, 1 otherwise.
+// output, and, when asked, every frame's wall time to a file (a header line, then "frame scene
+// milliseconds" separated by tabs). Returns the exit status: 0 when the script passed and the
+// frame times were written, 1 otherwise.
 #pragma once
 
 #include <optional>
@@ -18,6 +20,7 @@ struct HeadlessRunOptions {
   unsigned seed = 1;  // for the C library's generator, which the game's random choices use
   engine::ApplicationFactory makeApplication;
   SimulatedPhoneSettings phone{};  // how the phone side answers
+  std::string frameTimesPath;      // empty: frame times are not kept
 };
 
 int runHeadless(const HeadlessRunOptions& options);
