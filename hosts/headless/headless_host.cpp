@@ -95,13 +95,15 @@ int HeadlessHost::framesFor(double seconds) {
 void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
+    const bool changingBefore = director.isInTransition();
     const auto begin = std::chrono::steady_clock::now();
     director.mainLoop();
     if (!recordingFrameTimes_) continue;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-    const Scene* scene =
-        director.isInTransition() ? director.getIncomingScene() : director.getRunningScene();
-    frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count()});
+    const bool changing = director.isInTransition();
+    const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
+    frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(),
+                           changingBefore || changing});
   }
 }
 

@@ -65,6 +65,8 @@ class HeadlessHost {
     uint64_t frame;
     std::string scene;  // the class name of its main layer
     double milliseconds;
+    bool sceneChange;  // a transition ran at its start or end: from the frame that asked for it
+                       // to the one that finished the entrance
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
