@@ -2,7 +2,9 @@
 // (the menu, the map, the make-up and dress-up stations, the map again) on the headless host and
 // reports, for every change of scene, the longest frame from the touch that asked for it to the
 // end of its entrance (counters named after the scene and its visit: MakeUp1 is the first visit
-// to the make-up station), the median frame of the whole run and its peak resident memory.
+// to the make-up station, in wall milliseconds; MakeUp1_cpu the same frames' main-thread CPU
+// time, which a busy machine does not inflate), the median frame of the whole run and its peak
+// resident memory.
 //
 // Two configurations side by side: Arg 0 decodes every picture on the main thread and keeps
 // none beneath the texture cache (how the engine worked before), Arg 1 the engine's defaults.
@@ -88,17 +90,20 @@ double peakResidentMiB() {
   return 0;
 }
 
-// The figures of one run as "name value" lines.
+// The figures of one run as "name value" lines: per change of scene its longest frame in wall
+// time and in main-thread CPU time (suffix _cpu), then the median frame and the peak memory.
 std::string summary(const std::vector<HeadlessHost::FrameTime>& frames) {
   std::ostringstream out;
   std::map<std::string, int> visits;
   std::string previous;
-  double longest = 0;
   std::string change;
+  double longest = 0;
+  double longestCpu = 0;
   auto flush = [&] {
-    if (!change.empty()) out << change << ' ' << longest << '\n';
+    if (!change.empty())
+      out << change << ' ' << longest << '\n' << change << "_cpu " << longestCpu << '\n';
     change.clear();
-    longest = 0;
+    longest = longestCpu = 0;
   };
   std::vector<double> all;
   for (const HeadlessHost::FrameTime& frame : frames) {
@@ -108,7 +113,10 @@ std::string summary(const std::vector<HeadlessHost::FrameTime>& frames) {
       change = shortName(frame.scene) + std::to_string(++visits[frame.scene]);
     }
     previous = frame.scene;
-    if (frame.sceneChange && !change.empty()) longest = std::max(longest, frame.milliseconds);
+    if (frame.sceneChange && !change.empty()) {
+      longest = std::max(longest, frame.milliseconds);
+      longestCpu = std::max(longestCpu, frame.cpuMilliseconds);
+    }
   }
   flush();
   std::nth_element(all.begin(), all.begin() + long(all.size() / 2), all.end());

@@ -65,6 +65,8 @@ class HeadlessHost {
     uint64_t frame;
     std::string scene;  // the class name of its main layer
     double milliseconds;
+    double cpuMilliseconds;  // of the main thread: the frame's own work, without the time a busy
+                             // machine kept the thread waiting
     bool sceneChange;  // a transition ran at its start or end: from the frame that asked for it
                        // to the one that finished the entrance
   };

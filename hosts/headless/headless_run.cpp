@@ -36,10 +36,11 @@ std::string freshDataDir() {
 
 bool writeFrameTimes(const std::vector<HeadlessHost::FrameTime>& times, const std::string& path) {
   std::ofstream out(path, std::ios::trunc);
-  out << "frame\tscene\tms\tchange\n";
+  out << "frame\tscene\tms\tcpu_ms\tchange\n";
   for (const HeadlessHost::FrameTime& time : times) {
     out << time.frame << '\t' << (time.scene.empty() ? "-" : time.scene) << '\t'
-        << time.milliseconds << '\t' << (time.sceneChange ? 1 : 0) << '\n';
+        << time.milliseconds << '\t' << time.cpuMilliseconds << '\t' << (time.sceneChange ? 1 : 0)
+        << '\n';
   }
   out.flush();
   if (!out) std::cout << "FAIL: cannot write the frame times to " << path << std::endl;

@@ -1,8 +1,9 @@
 // The headless run of the executable (mirabloom --headless): starts the application on the
 // headless host and plays a script on it, printing FAIL lines and PASS or FAIL on standard
 // output, and, when asked, every frame's wall time to a file (a header line, then per frame its
-// number, scene, milliseconds and 1 during a scene change, else 0, separated by tabs). Returns the
-// exit status: 0 when the script passed and the frame times were written, 1 otherwise.
+// number, scene, wall and main-thread CPU milliseconds and 1 during a scene change, else 0,
+// separated by tabs). Returns the exit status: 0 when the script passed and the frame times were
+// written, 1 otherwise.
 #pragma once
 
 #include <optional>

@@ -529,19 +529,23 @@ TEST_F(HeadlessRunTest, FrameTimesNameEveryFramesSceneAndMarkTheSceneChanges) {
   std::ifstream in(path);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "frame\tscene\tms\tchange");
+  EXPECT_EQ(line, "frame\tscene\tms\tcpu_ms\tchange");
   struct Row {
     uint64_t frame;
     std::string scene;
     double ms;
+    double cpu;
     int change;
   };
   std::vector<Row> rows;
-  for (Row row; in >> row.frame >> row.scene >> row.ms >> row.change;) rows.push_back(row);
+  for (Row row; in >> row.frame >> row.scene >> row.ms >> row.cpu >> row.change;) {
+    rows.push_back(row);
+  }
   ASSERT_EQ(rows.size(), 92u) << "a second, a tap of two frames, two seconds";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].frame, i + 1);
     EXPECT_GE(rows[i].ms, 0);
+    EXPECT_GE(rows[i].cpu, 0);
   }
   // The tap's second frame builds the picture screen and starts the fade: from there on the
   // frames count for the new screen, marked as a change until its entrance has finished.
