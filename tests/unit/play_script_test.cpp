@@ -374,6 +374,13 @@ TEST_F(PlayScriptTest, StrictModeMissesFailTheLineThatCausedThem) {
   StrictMode::clearMisses();
 }
 
+TEST_F(PlayScriptTest, APictureThatCannotBeDecodedFailsWithTheReason) {
+  StrictMode::reportUndecodable(MissKind::Picture, "cut.png", "the file ends early");
+  EXPECT_EQ(play("wait 1\n"),
+            "FAIL at start: cannot decode picture: cut.png: the file ends early\nFAIL\n");
+  StrictMode::clearMisses();
+}
+
 TEST_F(PlayScriptTest, ParseErrorsFailBeforeAnythingRuns) {
   EXPECT_EQ(play("tap @button\ntap\nwiat 1\n"),
             "FAIL line 2: expected a target (X Y or @name/child)\n"
