@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/built_assets.h"
 #include "engine/core/log.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/headless/headless_host.h"
@@ -19,14 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// MB_ASSETS, else the pack built next to the benchmark: <exe dir>/../assets.
-std::string assetsDir() {
-  const char* assets = std::getenv("MB_ASSETS");
-  if (assets && *assets) return assets;
-  std::error_code ec;
-  return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
-}
 
 class ScratchDir {
  public:
@@ -47,7 +40,7 @@ void BM_DemonstrationScriptMinute(benchmark::State& state) {
   const PlayScript script = parsePlayScript(demoPlayScript());
   for (auto _ : state) {
     ScratchDir data;
-    HeadlessHost host({assetsDir(), data.path(), createDemoApplication});
+    HeadlessHost host({builtAssetsDir(), data.path(), createDemoApplication});
     std::ostringstream out;
     PlayScriptRunner runner(host, data.path() + "/shots", out);
     if (!host.start() || !runner.run(script)) state.SkipWithError(out.str().c_str());
@@ -59,7 +52,7 @@ BENCHMARK(BM_DemonstrationScriptMinute)->Unit(benchmark::kMillisecond);
 void BM_IdleGardenMinute(benchmark::State& state) {
   for (auto _ : state) {
     ScratchDir data;
-    HeadlessHost host({assetsDir(), data.path(), createDemoApplication});
+    HeadlessHost host({builtAssetsDir(), data.path(), createDemoApplication});
     if (!host.start()) state.SkipWithError("the demonstration did not start");
     host.advanceSeconds(60);
   }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/built_assets.h"
 #include "engine/core/log.h"
 #include "engine/scene/texture_cache.h"
 #include "hosts/desktop/default_application.h"
@@ -58,13 +59,6 @@ wait 1
 expect scene GamePlaySceneSelection
 wait 4.5
 )";
-
-std::string assetsDir() {
-  const char* assets = std::getenv("MB_ASSETS");
-  if (assets && *assets) return assets;
-  std::error_code ec;
-  return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
-}
 
 std::string navigationScript() {
   std::ifstream in(std::string(MB_SOURCE_DIR) + "/tests/play/navigation.play");
@@ -134,7 +128,7 @@ std::string summary(const std::vector<HeadlessHost::FrameTime>& frames) {
   std::string data = fs::temp_directory_path() / "scene-change-bench-XXXXXX";
   std::string result = "error cannot make a data directory\n";
   if (mkdtemp(data.data())) {
-    HeadlessHost host({assetsDir(), data, createDefaultApplication});
+    HeadlessHost host({builtAssetsDir(), data, createDefaultApplication});
     host.recordFrameTimes(true);
     std::ostringstream out;
     PlayScriptRunner runner(host, data + "/shots", out);

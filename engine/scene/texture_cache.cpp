@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
@@ -21,25 +20,25 @@ int defaultDecodeThreads() {
   return std::clamp(cores - 1, 1, kMostDecodeThreads);
 }
 
-// At most `limit` bytes from the start of the file; empty when it cannot be read.
-std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
+// The first bytes of the file, up to `count`; empty when it cannot be opened.
+std::optional<std::string> readHead(const std::string& path, std::size_t count) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  if (limit != std::string::npos) {
-    std::string head(limit, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(limit));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+  std::string head(count, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
 }
 
+// Runs on a worker: reads the whole file and decodes it.
 DecodedPicture decodeFile(const std::string& path) {
-  const std::optional<std::string> file = readFile(path, std::string::npos);
-  return file ? decodePng(*file) : DecodedPicture{nullptr, "the file cannot be read"};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  std::string file(size > 0 ? std::size_t(size) : 0, '\0');
+  if (size < 0 || !in.seekg(0) || !in.read(file.data(), size)) {
+    return {nullptr, "the file cannot be read"};
+  }
+  return decodePng(file);
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ Texture* TextureCache::addImage(const std::string& path) {
 Texture* TextureCache::decode(const std::string& path, const std::string& fullPath,
                               const FileStamp& stamp) {
   std::string error = "the file cannot be read";
-  const std::optional<std::string> head = readFile(fullPath, kPngHeaderBytes);
+  const std::optional<std::string> head = readHead(fullPath, kPngHeaderBytes);
   const std::optional<PictureSize> size = head ? readPngSize(*head, error) : std::nullopt;
   if (!size) {
     decoded(path, fullPath, stamp, generation_, {nullptr, error});
