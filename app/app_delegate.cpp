@@ -8,6 +8,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
+#include "stations/station_registry.h"
 
 using namespace engine;
 
@@ -16,6 +17,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+  installStationNavigation(stationTable());
   Director& director = Director::instance();
   if (!director.getView()) director.setView(std::make_unique<View>("thisGame"));
   director.setDisplayStats(false);

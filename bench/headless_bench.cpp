@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/built_assets.h"
+#include "demo/demo_application.h"
 #include "engine/core/log.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/headless/headless_host.h"

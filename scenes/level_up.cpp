@@ -11,18 +11,19 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/particle_system.h"
+#include "scenes/leave_screen.h"
 #include "scenes/node_hit.h"
 #include "scenes/scene_factory.h"
-#include "stations/station_registry.h"
+#include "scenes/selection.h"
+#include "scenes/sound_paths.h"
+#include "scenes/station_navigation.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr const char* kPopupFile = "levelUpMenu.csb";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kRewardSound = "sounds/congradulation.mp3";
-constexpr const char* kMusic = "sounds/bg.mp3";
 constexpr int kDanceStage = 9;
 constexpr int kPopupZ = 15;
 constexpr float kPopupGlobalZ = 10;  // above everything of the station
@@ -101,45 +102,40 @@ void LevelUp::showLevel() {
 }
 
 Scene* LevelUp::createSceneForNumber(int number) {
-  if (number < kFirstStation || number > kLastStation) return nullptr;
-  if (Scene* station = createStationScene(number)) return station;
-  log("station %d is not built yet: the station map instead", number);
-  return createStationMapScene();
+  return createSceneForStation(number);
 }
 
 void LevelUp::runSceneNumber(int number) {
   if (Scene* scene = createSceneForNumber(number)) runScene(scene);
 }
 
+void LevelUp::leaveTo(int station, bool writesPointer) {
+  // The popup's own touch has played the selection sound already.
+  Leaving leaving{.lockTouch = false, .stopEffects = false, .selectionSound = false};
+  if (writesPointer) leaving.pointer = stationNumber_;
+  leaveScreen(*this, leaving, [this, station] {
+    restoreMusicAfterStage();
+    return station == 0 ? GamePlaySceneSelection::createScene() : createSceneForNumber(station);
+  });
+}
+
 bool LevelUp::onTouchBegan(Touch* touch, Event* /*event*/) {
   if (!ready_) return false;
   const Vec2 point = convertTouchToNodeSpace(touch->getLocation());
-  playEffect(kSelectionSound);
+  playEffect(sounds::kSelection);
   if (nodeHits(this, home_, point)) {
-    EventDispatcher::instance().removeAllEventListeners();
-    writePointer();
-    restoreMusicAfterStage();
-    runScene(createStationMapScene());
+    leaveTo(0, true);
   } else if (nodeHits(this, replay_, point)) {
     // Replay leaves the progress pointer as it was.
-    restoreMusicAfterStage();
-    EventDispatcher::instance().removeAllEventListeners();
-    runSceneNumber(stationNumber_);
+    leaveTo(stationNumber_, false);
   } else if (next_ && next_->isVisible() && nodeHits(this, next_, point)) {
-    EventDispatcher::instance().removeAllEventListeners();
-    writePointer();
-    restoreMusicAfterStage();
-    runSceneNumber(stationNumber_ + 1);
+    leaveTo(stationNumber_ + 1, true);
   }
   return false;
 }
 
-void LevelUp::writePointer() {
-  SettingsStore::shared().setInt(keys::kHandPointerPosition, stationNumber_);
-}
-
 void LevelUp::restoreMusicAfterStage() {
   if (SettingsStore::shared().getInt(keys::kHandPointerPosition, stationNumber_) == kDanceStage) {
-    playbackGroundMusic(kMusic);
+    playbackGroundMusic(sounds::kMusic);
   }
 }

@@ -47,7 +47,8 @@ class LevelUp : public Animations, public Music {
   // Restarts "sounds/bg.mp3" when the progress pointer holds the dance stage, which plays its
   // own track.
   void restoreMusicAfterStage();
-  void writePointer();
+  // Leaves for station `station` (0: the station map), writing the pointer when asked.
+  void leaveTo(int station, bool writesPointer);
 
   int stationNumber_ = 0;
   engine::Ref<engine::EventListenerTouchOneByOne> listener_;

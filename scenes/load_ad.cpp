@@ -5,6 +5,7 @@
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
 #include "engine/core/log.h"
+#include "engine/core/while_alive.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/menu.h"
@@ -18,13 +19,10 @@ namespace {
 
 constexpr const char* kAdGroup = "AdSelectors";
 
-// Runs the call only while the screen is alive.
+// A step of the loading sequence, run only while the screen is alive.
 template <class Fn>
-CallFunc* whileAlive(loadAd* screen, Fn fn) {
-  WeakRef<Node> alive(static_cast<Node*>(static_cast<Animations*>(screen)));
-  return CallFunc::create([alive, screen, fn] {
-    if (alive) fn(screen);
-  });
+CallFunc* stepWhileAlive(loadAd* screen, Fn fn) {
+  return CallFunc::create(whileAlive(screen, std::move(fn)));
 }
 
 }  // namespace
@@ -84,17 +82,17 @@ void loadAd::showImage() {
   const int useCase = store.getInt(keys::kUseCase, 2);
   const int loadSeconds = store.getInt(keys::kLoad, 5);
   const int showSeconds = store.getInt(keys::kShow, 1);
-  auto loadStep = whileAlive(this, [](loadAd* self) { self->loadInterstitial(); });
+  auto loadStep = stepWhileAlive(this, [](loadAd* self) { self->loadInterstitial(); });
   if (useCase == 1 || useCase == 2) {
     bar->runAction(Sequence::create(
         {DelayTime::create(1.0), ProgressTo::create(loadSeconds, 100),
-         whileAlive(this, [](loadAd* self) { self->finishLoading("i am back form hell"); }),
+         stepWhileAlive(this, [](loadAd* self) { self->finishLoading("i am back form hell"); }),
          DelayTime::create(0.2),
-         whileAlive(this, [](loadAd* self) { self->removeLoadingScreen(); })}));
+         stepWhileAlive(this, [](loadAd* self) { self->removeLoadingScreen(); })}));
     host->runAction(Sequence::create({DelayTime::create(showSeconds + 1.0), loadStep}));
   } else if (useCase == 3) {
     host->runAction(Sequence::create({DelayTime::create(0.2), loadStep, DelayTime::create(0.2),
-                                      whileAlive(this, [](loadAd* self) {
+                                      stepWhileAlive(this, [](loadAd* self) {
                                         self->finishLoading("i am back form another hell");
                                         self->removeLoadingScreen();
                                       })}));

@@ -12,18 +12,18 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/texture_cache.h"
 #include "promo/ndk_helper.h"
+#include "scenes/leave_screen.h"
 #include "scenes/node_hit.h"
 #include "scenes/scene_factory.h"
 #include "scenes/selection.h"
+#include "scenes/sound_paths.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr const char* kSceneFile = "MainMenu.csb";
-constexpr const char* kMusic = "sounds/bg.mp3";
 constexpr const char* kWelcomeSound = "sounds/welcome.mp3";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kStarBurstFile = "particles/starsExplosion.plist";
 constexpr Vec2 kStarBurstPosition{182, 526};
 constexpr int kStarBurstZ = 6;
@@ -98,7 +98,7 @@ Node* MainMenu::loadAnimatedChild(const char* name, const char* file, Ref<Timeli
 }
 
 void MainMenu::onEnter() {
-  playbackGroundMusic(kMusic);
+  playbackGroundMusic(sounds::kMusic);
   addSoundButton(60, 550, this);
   SettingsStore& store = SettingsStore::shared();
   store.setBool(keys::kBannerAllowed, true);
@@ -126,7 +126,7 @@ bool MainMenu::onTouchBegan(Touch* touch, Event*) {
   const Vec2 point = convertTouchToNodeSpace(touch->getLocation());
   if (nodeHits(this, moreFun_, point)) {
     stopAllEffect();
-    playEffect(kSelectionSound);
+    playEffect(sounds::kSelection);
     UrlOpener::shared().openUrl(kMakerStoreLink);
   }
   if (nodeHits(this, play_, point)) {
@@ -137,10 +137,8 @@ bool MainMenu::onTouchBegan(Touch* touch, Event*) {
 }
 
 void MainMenu::startGame() {
-  stopAllEffect();
-  playEffect(kSelectionSound);
-  disableSceneTouch();
-  EventDispatcher::instance().removeAllEventListeners();
+  // The change of scene waits for the star burst.
+  leaveScreen(*this, {}, nullptr);
   if (playStar_) playStar_->resetSystem();
   play_->runAction(Sequence::create({DelayTime::create(1), CallFunc::create([this] {
                                        stopAllActions();

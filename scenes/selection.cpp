@@ -15,9 +15,10 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/black_band.h"
-#include "scenes/level_up.h"
+#include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
+#include "scenes/station_navigation.h"
 
 using namespace engine;
 
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kSceneFile = "selection.csb";
 constexpr const char* kBirdFile = "selectionAni.csb";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr int kSceneZ = 1;
 constexpr int kHomeMenuZ = 100;
 // After the cake station, the last one, the pointer starts again at the first.
@@ -53,8 +53,9 @@ bool GamePlaySceneSelection::init() {
 
   homeItem_ = MenuItemImage::create("home.png", "home.png",
                                     [this](Object* sender) { eventHandler(sender); });
-  homeItem_->setPosition(40, 30);
-  addSoundButton(110, 30, this);
+  // 72-point buttons, clear of the screen's corner (docs/art-style.md).
+  homeItem_->setPosition(60, 52);
+  addSoundButton(150, 52, this);
   homeMenu_ = Menu::createWithItem(homeItem_);
   homeMenu_->setPosition(0, 0);
   addChild(homeMenu_, kHomeMenuZ);
@@ -117,10 +118,10 @@ void GamePlaySceneSelection::onStationButton(int index) {
   log("touch is working");
   busy_ = true;
   homeMenu_->setEnabled(false);
-  playEffect(kSelectionSound);
-  EventDispatcher::instance().removeAllEventListeners();
   if (birds_) birds_->setVisible(false);
-  runScene(LevelUp::createSceneForNumber(chosen_ + 1));
+  const int station = chosen_ + 1;
+  leaveScreen(*this, {.lockTouch = false, .stopEffects = false},
+              [station] { return createSceneForStation(station); });
 }
 
 void GamePlaySceneSelection::eventHandler(Object* sender) {
@@ -128,7 +129,6 @@ void GamePlaySceneSelection::eventHandler(Object* sender) {
   stopAllEffect();
   if (sender != homeItem_) return;
   homeItem_->setEnabled(false);
-  playEffect(kSelectionSound);
-  EventDispatcher::instance().removeAllEventListeners();
-  runScene(MainMenu::createScene());
+  // The actions and effects are stopped above, whichever item was touched.
+  leaveScreen(*this, {.lockTouch = false, .stopEffects = false}, &MainMenu::createScene);
 }

@@ -1,25 +1,29 @@
 #include "scenes/snapshot.h"
 
 #include "engine/core/log.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
-#include "scenes/level_up.h"
+#include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/photo_capture.h"
 #include "scenes/scene_factory.h"
-#include "stations/station_registry.h"
+#include "scenes/station_navigation.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr int kMenuZ = 5;
 constexpr int kPictureZ = 0;
+constexpr int kBackgroundZ = -1;
+constexpr const char* kBackgroundPicture = "snapshotBg.png";
+// The photo fills this share of the screen to the right of the button column, so the buttons
+// never cover what was photographed.
+constexpr float kPictureShare = 0.7f;
+constexpr Vec2 kPictureCentre{566, 330};
 
 }  // namespace
 
@@ -53,9 +57,11 @@ MenuItemImage* GamePlaySceneSnapShot::pulsingItem(const char* picture, float x, 
 }
 
 void GamePlaySceneSnapShot::addPicture() {
+  Sprite* background = Sprite::create(kBackgroundPicture);
+  background->setAnchorPoint({0, 0});
+  addChild(background, kBackgroundZ);
   Sprite* picture = Sprite::create(galleryImagePath());
-  picture->setAnchorPoint({0, 0});
-  picture->setPosition(0, 0);
+  picture->setPosition(kPictureCentre);
   addChild(picture, kPictureZ);
   const Size size = picture->getContentSize();
   if (size.width <= 0 || size.height <= 0) {
@@ -63,19 +69,18 @@ void GamePlaySceneSnapShot::addPicture() {
     return;
   }
   const Size window = Director::instance().getWinSizeInPixels();
-  picture->setScale(window.width / size.width, window.height / size.height);
+  picture->setScale(window.width / size.width * kPictureShare,
+                    window.height / size.height * kPictureShare);
+  framePhoto(*picture);
 }
 
 void GamePlaySceneSnapShot::eventHandler(Object* sender) {
-  stopAllEffect();
-  playEffect(kSelectionSound);
+  const Leaving leaving{.lockTouch = false};
   if (sender == homeItem_) {
     homeItem_->setEnabled(false);
-    EventDispatcher::instance().removeAllEventListeners();
-    runScene(MainMenu::createScene());
+    leaveScreen(*this, leaving, &MainMenu::createScene);
   } else if (sender == replayItem_) {
     replayItem_->setEnabled(false);
-    EventDispatcher::instance().removeAllEventListeners();
-    runScene(LevelUp::createSceneForNumber(kLastStation));
+    leaveScreen(*this, leaving, [] { return createSceneForStation(kLastStation); });
   }
 }

@@ -3,9 +3,6 @@
 namespace {
 
 const WardrobeLook kDressUp{
-    6,
-    "DressUp.csb",
-    "DressUpGirl.csb",
     "DressUpButtonBg.csb",
     "sounds/dressUpstart.mp3",
     "sounds/DressUpSelection/",
@@ -16,38 +13,36 @@ const WardrobeLook kDressUp{
          {"MainBone", "upperDressBone", "upperDress"},
          "dance1",
          ExtraChange{{"MainBone", "upperDressBone", "frakBone", "upperDress1"},
-                     "DressUp/DressDown/"},
-         std::nullopt},
-        {"DressUp/Appleditem2/",
-         {"MainBone", "faceBone", "earring"},
-         "dance2",
-         std::nullopt,
-         std::nullopt},
+                     "DressUp/DressDown/"}},
+        {"DressUp/Appleditem2/", {"MainBone", "faceBone", "earring"}, "dance2"},
         {"DressUp/Appleditem3/",
          {"MainBone", "rightLegBone", "rightLegBone1", "rightFootBone", "rightShoes"},
          "dance3",
          ExtraChange{{"MainBone", "leftLegBone", "leftLegBone1", "leftfootBone", "leftShoes"},
-                     "DressUp/leftShoes/"},
-         std::nullopt},
-        {"DressUp/Appleditem4/",
-         {"MainBone", "faceBone", "HairBone", "hairBand"},
-         "dance4",
-         std::nullopt,
-         std::nullopt},
-        {"DressUp/Appleditem5/",
-         {"MainBone", "upperDressBone", "Neckle"},
-         "dance1",
-         std::nullopt,
-         std::nullopt},
+                     "DressUp/leftShoes/"}},
+        {"DressUp/Appleditem4/", {"MainBone", "faceBone", "HairBone", "hairBand"}, "dance4"},
+        {"DressUp/Appleditem5/", {"MainBone", "upperDressBone", "Neckle"}, "dance1"},
     }},
 };
 
 }  // namespace
 
-GamePlayScenceDressUp::GamePlayScenceDressUp() : WardrobeStation(kDressUp) {}
+const StationRecord kDressUpRecord{
+    .number = 6,
+    .createScene = &GamePlayScenceDressUp::createScene,
+    .sceneFile = "DressUp.csb",
+    .girlFile = "DressUpGirl.csb",
+    .girlTimelines = 2,
+    .buttons = wardrobeButtonRow(),
+    .exitMenuZ = 1,
+    .homePointer = 6,
+    .next = 7,
+};
+
+GamePlayScenceDressUp::GamePlayScenceDressUp() : WardrobeStation(kDressUpRecord, kDressUp) {}
 
 engine::Scene* GamePlayScenceDressUp::createScene() {
-  return createStationScene<GamePlayScenceDressUp>();
+  return createStationScene<GamePlayScenceDressUp>(kDressUpRecord);
 }
 
 GamePlayScenceDressUp* GamePlayScenceDressUp::create(engine::PhysicsWorld* world) {

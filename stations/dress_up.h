@@ -7,6 +7,8 @@
 #include "engine/scene/scene.h"
 #include "stations/wardrobe_station.h"
 
+extern const StationRecord kDressUpRecord;
+
 class GamePlayScenceDressUp : public WardrobeStation {
  public:
   static engine::Scene* createScene();

@@ -7,6 +7,8 @@
 #include "engine/scene/scene.h"
 #include "stations/wardrobe_station.h"
 
+extern const StationRecord kMakeUpRecord;
+
 class GamePlayScenceMakeUp : public WardrobeStation {
  public:
   static engine::Scene* createScene();

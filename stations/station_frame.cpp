@@ -2,26 +2,24 @@
 
 #include <cassert>
 
-#include "app/settings_keys.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/document/timeline.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/black_band.h"
+#include "scenes/leave_screen.h"
 #include "scenes/level_up.h"
-#include "stations/button_rows.h"
-#include "stations/station_registry.h"
+#include "scenes/selection.h"
+#include "scenes/station_navigation.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr float kEdgeWidth = 3.0f;
 constexpr int kButtonZ = 1;
 constexpr int kFrameSpriteZ = 20;
@@ -37,15 +35,25 @@ Sprite* makeButton(const std::string& name, Vec2 position) {
 
 }  // namespace
 
-StationFrame::StationFrame(int stationNumber) : stationNumber_(stationNumber) {}
+StationFrame::StationFrame(const StationRecord& record) : record_(record) {}
 
 bool StationFrame::initFrame(PhysicsWorld* world) {
   if (!Layer::init()) return false;
   TextureCache::instance().removeAllTextures();
-  setPhyWorld(world);
+  if (record_.physics) setPhyWorld(world);
   addListeners();
-  addChild(createBlackBand(), kBlackBandZ);
+  addBlackBand();
   return true;
+}
+
+void StationFrame::addBlackBand() {
+  addChild(createBlackBand(), kBlackBandZ);
+}
+
+void StationFrame::onEnter() {
+  // The exit-menu hook: the exit menu overlay goes in here, at record().exitMenuZ, when the
+  // promotion side provides it.
+  loadAd::onEnter();
 }
 
 void StationFrame::setPhyWorld(PhysicsWorld* world) {
@@ -61,13 +69,14 @@ void StationFrame::setPhyWorld(PhysicsWorld* world) {
 }
 
 void StationFrame::addListeners() {
-  EventDispatcher& dispatcher = EventDispatcher::instance();
-
-  auto* contacts = EventListenerPhysicsContact::create();
-  contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
-  contacts->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
-  contacts->onContactPostSolve = [this](PhysicsContact& c) { onContactPostSolve(c); };
-  dispatcher.addEventListenerWithSceneGraphPriority(contacts, this);
+  if (record_.physics) {
+    // The listener is bound to this layer, so it never outlives it.
+    auto* contacts = EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
+    contacts->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
+    contacts->onContactPostSolve = [this](PhysicsContact& c) { onContactPostSolve(c); };
+    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(contacts, this);
+  }
 
   listenForAcceleration();
   listenForTouches();
@@ -75,6 +84,10 @@ void StationFrame::addListeners() {
 
 void StationFrame::onTouchCancelled(Touch* touch, Event* event) {
   onTouchEnded(touch, event);
+}
+
+void StationFrame::loadScene() {
+  loadScene(record_.sceneFile);
 }
 
 void StationFrame::loadScene(const std::string& sceneFile) {
@@ -85,16 +98,17 @@ void StationFrame::loadScene(const std::string& sceneFile) {
   sceneTimeline_ = SceneDocuments::runTimelinePaused(sceneNode_, sceneFile);
 }
 
-void StationFrame::loadGirl(const std::string& girlFile, int timelines) {
+void StationFrame::loadGirl() {
   assert(sceneNode_ && "load the scene before the girl");
+  assert(record_.girlFile && "this station has no girl");
   girl_ = childNamed(sceneNode_, "Girl");
   if (!girl_) {
     // Keep the station playable: the girl's steps then act on an empty node.
     girl_ = Node::create();
     sceneNode_->addChild(girl_);
   }
-  for (int i = 0; i < timelines; ++i) {
-    girlTimelines_.emplace_back(SceneDocuments::runTimelinePaused(girl_, girlFile));
+  for (int i = 0; i < record_.girlTimelines; ++i) {
+    girlTimelines_.emplace_back(SceneDocuments::runTimelinePaused(girl_, record_.girlFile));
   }
   if (!girlTimelines_.empty()) girlTimelines_.front()->play("Breathing", true);
 }
@@ -104,30 +118,50 @@ Timeline* StationFrame::girlTimeline(std::size_t index) const {
   return girlTimelines_[index].get();
 }
 
+const ButtonRow& StationFrame::buttonRow() const {
+  assert(record_.buttons && "this station builds its buttons itself");
+  return *record_.buttons;
+}
+
 void StationFrame::LoadButton() {
-  const ButtonRow* row = buttonRowForStation(stationNumber_);
-  assert(row && "this station builds its buttons itself");
-  homeButton_ = makeButton("home", row->home);
+  loadButtonRow();
+  loadParticles();
+  loadFrameSprite();
+  hookLoadingScreen();
+}
+
+void StationFrame::loadButtonRow() {
+  const ButtonRow& row = buttonRow();
+  homeButton_ = makeButton("home", row.home);
   addChild(homeButton_, kButtonZ);
-  nextButton_ = makeButton("next", row->next);
+  nextButton_ = makeButton("next", row.next);
   addChild(nextButton_, kButtonZ);
-  if (row->camera) {
-    cameraButton_ = makeButton("camera", *row->camera);
+  if (row.camera) {
+    cameraButton_ = makeButton("camera", *row.camera);
     addChild(cameraButton_, kButtonZ);
   }
-  addSoundButton(row->sound, this);
-  for (const ParticleSlot& slot : row->particles) {
+  addSoundButton(row.sound, this);
+}
+
+void StationFrame::loadParticles() {
+  for (const ParticleSlot& slot : buttonRow().particles) {
     ParticleSystem* system = ParticleSystem::create(slot.file);
     system->setPosition(slot.position);
     system->stopSystem();
     addChild(system, slot.z);
     particles_.push_back(system);
   }
+}
+
+void StationFrame::loadFrameSprite() {
   frameSprite_ = Sprite::create("frame.png");
   frameSprite_->setAnchorPoint({0, 0});
   frameSprite_->setPosition(0, 0);
   frameSprite_->setVisible(false);
   addChild(frameSprite_, kFrameSpriteZ);
+}
+
+void StationFrame::hookLoadingScreen() {
   loadInterAd(this, nullptr);
 }
 
@@ -155,46 +189,40 @@ bool StationFrame::hits(const Node* node, Vec2 point) const {
   return node->getBoundingBox().containsPoint(local);
 }
 
-bool StationFrame::dispatchFrameButtons(Vec2 point) {
+FrameButton StationFrame::dispatchFrameButtons(Vec2 point) {
   if (hits(homeButton_, point)) {
-    goHome(stationNumber_);
-    return true;
+    goHome();
+    return FrameButton::Home;
   }
   if (hits(nextButton_, point)) {
     goNext();
-    return true;
+    return FrameButton::Next;
   }
   if (cameraButton_ && cameraArmed() && hits(cameraButton_, point)) {
     takePhoto();
-    return true;
+    return FrameButton::Camera;
   }
-  return false;
+  return FrameButton::None;
 }
 
-void StationFrame::goHome(int pointer) {
-  SettingsStore::shared().setInt(keys::kHandPointerPosition, pointer);
-  disableSceneTouch();
-  stopAllActions();
-  stopAllEffect();
-  playEffect(kSelectionSound);
-  EventDispatcher::instance().removeAllEventListeners();
-  // Built after the lock: building a screen opens it again.
-  runWithInterScene(createStationMapScene());
+void StationFrame::goHome() {
+  leaveScreen(*this, {.stopActions = true, .pointer = record_.homePointer},
+              &GamePlaySceneSelection::createScene);
 }
 
 void StationFrame::goNext() {
-  stopAllEffect();
-  disableSceneTouch();
-  EventDispatcher::instance().removeAllEventListeners();
-  // Built after the lock: building a screen opens it again.
-  runWithInterScene(createSceneAfterStation(stationNumber_));
+  const int next = record_.next;
+  leaveScreen(*this, {.selectionSound = false}, [next] {
+    Scene* scene = next == 0 ? nullptr : createSceneForStation(next);
+    return scene ? scene : GamePlaySceneSelection::createScene();
+  });
 }
 
 void StationFrame::finishStation() {
   if (homeButton_) homeButton_->setVisible(false);
   if (nextButton_) nextButton_->setVisible(false);
   hideSoundBtn();
-  if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, stationNumber_)) {
+  if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, record_.number)) {
     addChild(popup, kPopupZ);
     popup->showLevel();
   }

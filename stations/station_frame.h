@@ -1,12 +1,20 @@
-// StationFrame: the skeleton every station shares. A physics scene with an edge box, the
-// contact, accelerometer and one-touch listeners, the black band above the design area, the
-// station's scene file with its timeline and the girl with hers ("Breathing" looping), the
-// button row of the station (home, next, camera, sound button, particle systems, frame sprite)
-// and the interstitial, the head of the touch dispatch (touch lock, home, next, camera) and the
-// finish step that opens the reward popup.
+// StationFrame: the parts every station composes, in the order its own build names them. The
+// station is handed its record (station_record.h) and builds from it:
 //
-// A station derives from it, builds its own content in init after initFrame and loadScene,
-// calls LoadButton last, and dispatches its own tools after dispatchFrameButtons.
+//   initFrame(world)    the layer, a clean texture cache, the physics world and edge box (when
+//                       the record has one), the listeners, the black band
+//   loadScene()         the record's scene file at the centre, its timeline paused at frame 0
+//   loadGirl()          the child "Girl" with the record's girl timelines, "Breathing" looping
+//   loadButtonRow()     home, next, camera and the sound button of the record's row
+//   loadParticles()     the row's particle systems, stopped
+//   loadFrameSprite()   "frame.png", hidden
+//   hookLoadingScreen() the interstitial loading screen over the fresh station
+//   LoadButton()        the last four in that order, as most stations end their build
+//
+// onEnter adds the exit menu at the record's z-order (the exit-menu hook). The touch dispatch
+// starts with dispatchFrameButtons, which answers home, next and camera and reports which one
+// took the touch, so the station decides whether its own tests still run. finishStation opens
+// the reward popup.
 #pragma once
 
 #include <string>
@@ -20,6 +28,7 @@
 #include "engine/scene/scene.h"
 #include "scenes/load_ad.h"
 #include "scenes/scene_factory.h"
+#include "stations/station_record.h"
 
 namespace engine {
 class Node;
@@ -27,59 +36,66 @@ class ParticleSystem;
 class Sprite;
 }  // namespace engine
 
+enum class FrameButton { None, Home, Next, Camera };
+
 class StationFrame : public loadAd {
  public:
-  // A physics scene holding a fresh station T made with the scene's world.
+  // A scene holding a fresh station T: a physics scene whose world T is made with, or a plain
+  // scene (and no world) when the record says so.
   template <class T>
-  static engine::Scene* createStationScene() {
-    engine::Scene* scene = engine::Scene::createWithPhysics();
+  static engine::Scene* createStationScene(const StationRecord& record) {
+    engine::Scene* scene =
+        record.physics ? engine::Scene::createWithPhysics() : engine::Scene::create();
     return sceneWithLayer(scene, createInitialised<T>(scene->getPhysicsWorld()));
   }
 
   using loadAd::init;
-  // The engine layer's own initialisation and the station's build.
+  // The engine layer's own initialisation and the station's build (world: null without one).
   virtual bool init(engine::PhysicsWorld* world) = 0;
 
   // Keeps the world and puts an edge box the size of the visible area on a node at its centre.
   void setPhyWorld(engine::PhysicsWorld* world);
-  // The button row of this station's table, the particle systems, the frame sprite, then the
-  // interstitial loading screen.
+  // The button row, the particle systems, the frame sprite, then the loading screen.
   void LoadButton();
 
+  void onEnter() override;
   bool onContactBegin(engine::PhysicsContact&) { return false; }
   bool onContactPreSolve(engine::PhysicsContact&) { return false; }
   void onContactPostSolve(engine::PhysicsContact&) {}
   void onAcceleration(engine::Acceleration*, engine::Event*) override {}
   void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
-  int stationNumber() const { return stationNumber_; }
+  const StationRecord& record() const { return record_; }
+  int stationNumber() const { return record_.number; }
 
  protected:
-  explicit StationFrame(int stationNumber);
+  explicit StationFrame(const StationRecord& record);
 
-  // Steps 1 to 7 of every station's build: the layer, a clean texture cache, the physics world,
-  // the listeners, the black band. False only when the engine layer cannot be initialised.
+  // The build's first part; false only when the engine layer cannot be initialised.
   bool initFrame(engine::PhysicsWorld* world);
-  // The station's scene file at the centre with its timeline paused at frame 0.
+  void addBlackBand();
+  void loadScene();
   void loadScene(const std::string& sceneFile);
-  // The child "Girl" of the scene node with `timelines` fresh timelines from the girl file,
-  // each paused at frame 0; the first plays "Breathing" looping.
-  void loadGirl(const std::string& girlFile, int timelines);
+  void loadGirl();
+  void loadButtonRow();
+  void loadParticles();
+  void loadFrameSprite();
+  void hookLoadingScreen();
 
   // For the stations that build their buttons themselves (in init or onEnter): the buttons the
   // shared dispatch and the finish step then use. Each is a child of this layer, or null.
   void adoptButtons(engine::Sprite* home, engine::Sprite* next, engine::Sprite* camera);
 
-  // The shared head of onTouchBegan, for a point in the layer's space: home, next and, when
-  // cameraArmed(), the camera. True when one of them took the touch.
-  bool dispatchFrameButtons(engine::Vec2 point);
+  // Home, next and, when cameraArmed(), the camera, for a point in the layer's space: the one
+  // hit has done its work (left the station, or started the photo) and is reported.
+  FrameButton dispatchFrameButtons(engine::Vec2 point);
   virtual bool cameraArmed() const { return false; }
   // The station's photo step (only stations with a camera button).
   virtual void takePhoto() {}
 
-  // Leaves to the station map, writing `pointer` to "HandPointerPosition".
-  void goHome(int pointer);
-  // Leaves to the station after this one (or the map when that one has not landed).
+  // Leaves to the station map, writing the record's pointer to "HandPointerPosition".
+  void goHome();
+  // Leaves to the record's next station (or the map when that one has not landed).
   void goNext();
   // The end of the stations with a reward popup: hide home, next and the sound button, then
   // open the popup for this station.
@@ -102,8 +118,9 @@ class StationFrame : public loadAd {
 
  private:
   void addListeners();
+  const ButtonRow& buttonRow() const;
 
-  const int stationNumber_;
+  const StationRecord& record_;
   engine::PhysicsWorld* world_ = nullptr;  // owned by the scene, which owns this layer
   // Children of this layer (or of its scene node), so they live as long as it does.
   engine::Node* sceneNode_ = nullptr;

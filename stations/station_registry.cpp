@@ -1,12 +1,10 @@
 #include "stations/station_registry.h"
 
-#include <array>
 #include <memory>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
-#include "scenes/selection.h"
 #include "stations/dress_up.h"
 #include "stations/make_up.h"
 
@@ -14,19 +12,19 @@ using namespace engine;
 
 namespace {
 
-// Index n - 1 holds station n; null until the station is built.
-constexpr std::array<StationSceneFactory, kLastStation> kStations{
-    nullptr,                              // 1 contest announcement
-    nullptr,                              // 2 face spa
-    nullptr,                              // 3 hair style
-    nullptr,                              // 4 hand spa
-    &GamePlayScenceMakeUp::createScene,   // 5 make-up
-    &GamePlayScenceDressUp::createScene,  // 6 dress-up
-    nullptr,                              // 7 meal
-    nullptr,                              // 8 gym
-    nullptr,                              // 9 dance stage
-    nullptr,                              // 10 cake
+// One line per station: its record, defined in its own source. A station not listed is not
+// built yet.
+const StationRecord* const kRecords[] = {
+    &kMakeUpRecord,   // 5
+    &kDressUpRecord,  // 6
 };
+
+class StationTable : public StationNavigation {
+ public:
+  Scene* createStation(int number) const override { return createStationScene(number); }
+};
+
+const StationTable kTable;
 
 // Forwards to the wrapped application and opens the station once it has launched.
 class StationFirstApplication : public Application {
@@ -50,9 +48,16 @@ class StationFirstApplication : public Application {
 
 }  // namespace
 
+const StationRecord* stationRecord(int number) {
+  for (const StationRecord* record : kRecords) {
+    if (record->number == number) return record;
+  }
+  return nullptr;
+}
+
 StationSceneFactory stationFactory(int number) {
-  if (number < kFirstStation || number > kLastStation) return nullptr;
-  return kStations[static_cast<std::size_t>(number - 1)];
+  const StationRecord* record = stationRecord(number);
+  return record ? record->createScene : nullptr;
 }
 
 Scene* createStationScene(int number) {
@@ -60,13 +65,8 @@ Scene* createStationScene(int number) {
   return factory ? factory() : nullptr;
 }
 
-Scene* createStationMapScene() {
-  return GamePlaySceneSelection::createScene();
-}
-
-Scene* createSceneAfterStation(int number) {
-  if (Scene* next = createStationScene(number + 1)) return next;
-  return createStationMapScene();
+const StationNavigation& stationTable() {
+  return kTable;
 }
 
 bool openStationDirectly(int number) {

@@ -1,28 +1,25 @@
-// Station registry: the one table from station number (1 to 10) to its scene, used by the
-// reward popup, the station map, the stations' next buttons and the hosts' "--station N".
-// A station that has not landed yet has no entry; going to it goes to the station map instead.
+// The table of stations: every station's record, by number (1 to 10), in the one place that
+// includes every station. The game installs it as the screens' station navigation at launch;
+// the hosts use it for "--station N". A station that has not landed yet has no entry; going to
+// it goes to the station map instead.
 #pragma once
 
 #include "engine/platform/application.h"
+#include "scenes/station_navigation.h"
+#include "stations/station_record.h"
 
 namespace engine {
 class Scene;
 }  // namespace engine
 
-inline constexpr int kFirstStation = 1;
-inline constexpr int kLastStation = 10;
-
-using StationSceneFactory = engine::Scene* (*)();
-
+// The record of station `number`, or null when that station is not built.
+const StationRecord* stationRecord(int number);
 // The factory of a station, or null when that station is not built.
 StationSceneFactory stationFactory(int number);
 // A fresh scene of station `number`, or null when that station is not built.
 engine::Scene* createStationScene(int number);
-// A fresh station map.
-engine::Scene* createStationMapScene();
-// Where a station's next button leads: the station after it, or the station map when that one
-// is not built (or there is none after it).
-engine::Scene* createSceneAfterStation(int number);
+// The table as the screens' station navigation.
+const StationNavigation& stationTable();
 
 // Replaces the running scene by station `number` at once (no fade); false (logged) when that
 // station is not built.

@@ -9,6 +9,7 @@
 #include "engine/platform/audio_engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/particle_system.h"
+#include "stations/tool_board.h"
 
 using namespace engine;
 
@@ -18,11 +19,11 @@ constexpr double kSweepLegSeconds = 1.0;
 }  // namespace
 
 Steps& Steps::wait(double seconds) {
-  return then(DelayTime::create(seconds));
+  return then([seconds] { return DelayTime::create(seconds); });
 }
 
 Steps& Steps::call(std::function<void()> fn) {
-  return then(CallFunc::create(std::move(fn)));
+  return then([fn = std::move(fn)] { return CallFunc::create(fn); });
 }
 
 Steps& Steps::play(Timeline* timeline, const std::string& animation, bool loop) {
@@ -32,9 +33,13 @@ Steps& Steps::play(Timeline* timeline, const std::string& animation, bool loop) 
   });
 }
 
-Steps& Steps::sound(const std::string& path) {
+Steps& Steps::sound(const std::string& path, bool loop) {
   // The sound mixin's own playback: pitch 1, pan 0, gain 1.
-  return call([path] { AudioEngine::shared().playEffect(path, false, 1.0f, 0.0f, 1.0f); });
+  return call([path, loop] { AudioEngine::shared().playEffect(path, loop, 1.0f, 0.0f, 1.0f); });
+}
+
+Steps& Steps::stopEffects() {
+  return call([] { AudioEngine::shared().stopAllEffects(); });
 }
 
 Steps& Steps::burst(ParticleSystem* system) {
@@ -51,30 +56,41 @@ Steps& Steps::stopEmitting(ParticleSystem* system) {
   });
 }
 
-Steps& Steps::arm(bool& flag) {
-  bool* armed = &flag;
-  return call([armed] { *armed = true; });
+Steps& Steps::arm(ToolBoard& board, int tool) {
+  ToolBoard* armed = &board;
+  return call([armed, tool] { armed->arm(tool); });
 }
 
 Steps& Steps::moveThrough(const std::vector<Vec2>& points, double secondsEach) {
-  for (Vec2 point : points) then(MoveTo::create(secondsEach, point));
+  for (Vec2 point : points) {
+    then([secondsEach, point] { return MoveTo::create(secondsEach, point); });
+  }
   return *this;
 }
 
 Steps& Steps::place(Vec2 point) {
-  return then(Place::create(point));
+  return then([point] { return Place::create(point); });
 }
 
-Steps& Steps::then(FiniteTimeAction* action) {
-  assert(action && "a step needs an action");
-  actions_.emplace_back(action);
+Steps& Steps::then(ActionMaker make) {
+  assert(make && "a step needs an action");
+  makers_.push_back(std::move(make));
+  return *this;
+}
+
+Steps& Steps::then(const Steps& more) {
+  makers_.insert(makers_.end(), more.makers_.begin(), more.makers_.end());
   return *this;
 }
 
 FiniteTimeAction* Steps::build() const {
   std::vector<FiniteTimeAction*> chain;
-  chain.reserve(actions_.size());
-  for (const auto& action : actions_) chain.push_back(action.get());
+  chain.reserve(makers_.size());
+  for (const ActionMaker& make : makers_) {
+    FiniteTimeAction* action = make();
+    assert(action && "an action maker made nothing");
+    chain.push_back(action);
+  }
   return makeAutoreleased<Sequence>(std::move(chain));
 }
 

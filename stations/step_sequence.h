@@ -1,13 +1,14 @@
 // Steps: how a station writes a timed step script. A station names each of its steps as a
-// chain of waits, calls, timeline segments, sounds, bursts and "arm the next step", and runs
+// chain of waits, calls, timeline segments, sounds, bursts and "arm the next tool", and runs
 // it on a node (usually the station layer, so stopping the layer's actions cancels the rest).
 //
-//   Steps().wait(3).play(sceneTimeline_, "CurtinAni", true).wait(1.5).arm(itemsEnabled_)
+//   Steps().wait(3).play(sceneTimeline(), "CurtinAni", true).wait(1.5).arm(board_, kShower)
 //       .runOn(this);
 //
-// Everything the chain touches is held weakly (timelines, particle systems), except the flag
-// given to arm(), which must live as long as the node the chain runs on (a member of the
-// station layer the chain runs on).
+// A Steps value is a recipe: every run builds fresh actions, so one value can run twice (or on
+// two nodes at once). Everything the chain touches is held weakly (timelines, particle systems,
+// the owner given to call), except the board given to arm, which must live as long as the node
+// the chain runs on (a member of the station layer the chain runs on).
 #pragma once
 
 #include <functional>
@@ -16,7 +17,7 @@
 
 #include "engine/action/action.h"
 #include "engine/core/geometry.h"
-#include "engine/core/object.h"
+#include "engine/core/while_alive.h"
 
 namespace engine {
 class Node;
@@ -24,35 +25,50 @@ class ParticleSystem;
 class Timeline;
 }  // namespace engine
 
+class ToolBoard;
+
 class Steps {
  public:
+  // Makes one fresh action each time the chain is built.
+  using ActionMaker = std::function<engine::FiniteTimeAction*()>;
+
   Steps& wait(double seconds);
+  // A call that captures nothing that can die before the chain (values, weak handles).
   Steps& call(std::function<void()> fn);
+  // A call on an owner, made only while the owner lives: fn(owner).
+  template <class Owner, class Fn>
+  Steps& call(Owner* owner, Fn fn) {
+    return call(std::function<void()>(engine::whileAlive(owner, std::move(fn))));
+  }
   // Plays a named animation of the timeline (once unless loop).
   Steps& play(engine::Timeline* timeline, const std::string& animation, bool loop = false);
-  // Plays an effect once.
-  Steps& sound(const std::string& path);
+  // Plays an effect once (or looping).
+  Steps& sound(const std::string& path, bool loop = false);
+  // Stops every effect.
+  Steps& stopEffects();
   // Restarts a particle system (a burst replays from its start).
   Steps& burst(engine::ParticleSystem* system);
   Steps& stopEmitting(engine::ParticleSystem* system);
-  // Sets the flag: the step it guards answers from now on.
-  Steps& arm(bool& flag);
+  // Enables a tool of the board: its row answers touches from now on.
+  Steps& arm(ToolBoard& board, int tool);
   // Moves the node the chain runs on through the points, `secondsEach` per leg.
   Steps& moveThrough(const std::vector<engine::Vec2>& points, double secondsEach);
   // Puts the node the chain runs on at the point at once.
   Steps& place(engine::Vec2 point);
-  // Any other action, in its turn.
-  Steps& then(engine::FiniteTimeAction* action);
+  // Any other action, made afresh on every run.
+  Steps& then(ActionMaker make);
+  // Another chain's steps, in their turn.
+  Steps& then(const Steps& more);
 
-  bool empty() const { return actions_.empty(); }
-  // The chain as one action (autoreleased).
+  bool empty() const { return makers_.empty(); }
+  // The chain as one fresh action (autoreleased).
   engine::FiniteTimeAction* build() const;
   engine::Action* runOn(engine::Node* node) const;
   // Runs the chain again each time it ends, until the node's actions are stopped.
   engine::Action* runForeverOn(engine::Node* node) const;
 
  private:
-  std::vector<engine::Ref<engine::FiniteTimeAction>> actions_;
+  std::vector<ActionMaker> makers_;
 };
 
 // A decorative sparkle sweep, repeated for ever on the particle system: wait 2 s, start

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "engine/action/motion_actions.h"
 #include "engine/scene/node.h"
 #include "engine/scene/particle_system.h"
 
@@ -34,22 +33,4 @@ bool rubStep(Node* overlay, Rub rub, uint8_t threshold) {
   if (opacity < threshold) return true;
   overlay->setOpacity(static_cast<uint8_t>(opacity - 1));
   return false;
-}
-
-void DraggedItem::pickUp(Node* item) {
-  item_ = item;
-  if (item) rest_ = item->getPosition();
-}
-
-void DraggedItem::follow(Vec2 point) {
-  if (Node* item = item_.get()) item->setPosition(point);
-}
-
-void DraggedItem::glideBack(double seconds) {
-  if (Node* item = item_.get()) item->runAction(MoveTo::create(seconds, rest_));
-  item_.reset();
-}
-
-void DraggedItem::drop() {
-  item_.reset();
 }

@@ -1,12 +1,11 @@
 // Touch tools: the finger-driven pieces the stations share. The touch trail (a particle system
-// that follows the finger), dragging an item and letting it glide back, and rubbing, whose
-// progress is the 8-bit opacity of an overlay node moved by one per touch-move event.
+// that follows the finger) and one rubbing move, whose progress is the 8-bit opacity of an
+// overlay node moved by one per touch-move event (the tool board's rub rows count with it).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/geometry.h"
-#include "engine/core/object.h"
 
 namespace engine {
 class Node;
@@ -25,23 +24,3 @@ void trailEnd(engine::ParticleSystem* trail);
 // the 241st move.
 enum class Rub { Fill, Clear };
 bool rubStep(engine::Node* overlay, Rub rub, uint8_t threshold);
-
-// An item the finger carries: picked up where it rests, follows the finger, glides back when
-// let go anywhere but its goal.
-class DraggedItem {
- public:
-  void pickUp(engine::Node* item);
-  // Moves the item to a point of its parent's space; nothing when no item is carried.
-  void follow(engine::Vec2 point);
-  // Lets go: the item glides back to where it was picked up over the given time.
-  void glideBack(double seconds);
-  // Lets go where it is (the step that takes it is done).
-  void drop();
-  bool isDragging() const { return item_.get() != nullptr; }
-  engine::Node* item() const { return item_.get(); }
-  engine::Vec2 restPosition() const { return rest_; }
-
- private:
-  engine::WeakRef<engine::Node> item_;
-  engine::Vec2 rest_;
-};

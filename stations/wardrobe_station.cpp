@@ -12,13 +12,13 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "scenes/photo_capture.h"
+#include "scenes/sound_paths.h"
 #include "stations/step_sequence.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr int kVariants = 5;  // numbered selection and application effects
 
 constexpr Vec2 kTrayOpen{882.52f, 299.69f};
@@ -66,19 +66,28 @@ Sprite* spriteAtPath(Node* girl, const NodePath& path) {
 
 }  // namespace
 
-WardrobeStation::WardrobeStation(const WardrobeLook& look)
-    : StationFrame(look.stationNumber), look_(look) {}
+ButtonRow wardrobeButtonRow() {
+  const ParticleSlot sweep{"particles/moveParticle.plist", {480, 320}, 6};
+  return ButtonRow{{60, 582},
+                   {400, 582},
+                   Vec2{240, 582},
+                   {150, 582},
+                   {{"particles/DressUpEnd.plist", {480, 320}, 5}, sweep, sweep}};
+}
+
+WardrobeStation::WardrobeStation(const StationRecord& record, const WardrobeLook& look)
+    : StationFrame(record), look_(look) {}
 
 bool WardrobeStation::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
-  categoryEnabled_.fill(false);
   currentCategory_ = currentPage_ = lastItem_ = 0;
   trayOpen_ = itemApplied_ = false;
 
-  loadScene(look_.sceneFile);
-  loadGirl(look_.girlFile, 2);
+  loadScene();
+  loadGirl();
   findTargets();
   buildTray();
+  addTrayTools();
   LoadButton();
   return true;
 }
@@ -102,9 +111,6 @@ void WardrobeStation::buildTray() {
   }
   nextPageArrow_ = childNamed(tray_, "gridbtn1");
   previousPageArrow_ = childNamed(tray_, "gridbtn2");
-  for (int c = 0; c < kCategoryCount; ++c) {
-    categoryButtons_[c] = childNamed(buttonBg_, "btn" + std::to_string(c));
-  }
 
   const std::array<Vec2, kSlotsPerPage> slots{look_.firstSlot, Vec2(kSlotX, kSlotY1),
                                               Vec2(kSlotX, kSlotY2)};
@@ -124,6 +130,24 @@ void WardrobeStation::buildTray() {
   }
 }
 
+void WardrobeStation::addTrayTools() {
+  for (int c = 0; c < kCategoryCount; ++c) {
+    if (Node* button = childNamed(buttonBg_, "btn" + std::to_string(c))) {
+      categoryTools_.push_back(board_.add(
+          {.node = button, .needsVisible = true, .staysArmed = true, .onTouch = [this, c] {
+             openTray(c);
+           }}));
+    }
+  }
+  for (auto [arrow, step] : {std::pair{nextPageArrow_, +1}, std::pair{previousPageArrow_, -1}}) {
+    if (!arrow) continue;
+    board_.arm(board_.add(
+        {.node = arrow, .needsVisible = true, .staysArmed = true, .onTouch = [this, step] {
+           turnPage(step);
+         }}));
+  }
+}
+
 Sprite* WardrobeStation::thumbnail(int category, int page, int slot) const {
   return thumbnails_[(category * kPageCount + page) * kSlotsPerPage + slot];
 }
@@ -131,14 +155,14 @@ Sprite* WardrobeStation::thumbnail(int category, int page, int slot) const {
 void WardrobeStation::onEnterTransitionDidFinish() {
   StationFrame::onEnterTransitionDidFinish();
   playEffect(look_.startEffect);
-  Steps()
-      .wait(kCurtainWait)
+  Steps intro;
+  intro.wait(kCurtainWait)
       .play(sceneTimeline(), "CurtinAni", true)
       .play(trayTimeline_, "GridCome")
       .wait(kTrayArrivalWait)
-      .play(trayTimeline_, "ButtonAni", true)
-      .call([this] { categoryEnabled_.fill(true); })
-      .runOn(this);
+      .play(trayTimeline_, "ButtonAni", true);
+  for (int tool : categoryTools_) intro.arm(board_, tool);
+  intro.runOn(this);
   startSparkleSweeps();
 }
 
@@ -153,27 +177,9 @@ void WardrobeStation::startSparkleSweeps() {
 bool WardrobeStation::onTouchBegan(Touch* touch, Event*) {
   if (!isSceneTouchEnable()) return false;
   const Vec2 point = layerPoint(touch);
-  if (!dispatchFrameButtons(point)) dispatchTray(point);
+  if (dispatchFrameButtons(point) != FrameButton::None) return true;
+  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
   return true;
-}
-
-bool WardrobeStation::dispatchTray(Vec2 point) {
-  for (int c = 0; c < kCategoryCount; ++c) {
-    Node* button = categoryButtons_[c];
-    if (categoryEnabled_[c] && button && button->isVisible() && hits(button, point)) {
-      openTray(c);
-      return true;
-    }
-  }
-  if (nextPageArrow_ && nextPageArrow_->isVisible() && hits(nextPageArrow_, point)) {
-    turnPage(+1);
-    return true;
-  }
-  if (previousPageArrow_ && previousPageArrow_->isVisible() && hits(previousPageArrow_, point)) {
-    turnPage(-1);
-    return true;
-  }
-  return trayOpen_ && pickThumbnail(point);
 }
 
 void WardrobeStation::openTray(int category) {
@@ -181,7 +187,7 @@ void WardrobeStation::openTray(int category) {
   tray_->runAction(
       EaseAction::create(EaseKind::BackInOut, MoveTo::create(kTraySlideSeconds, kTrayOpen)));
   gridFun();
-  playEffect(kSelectionSound);
+  playEffect(sounds::kSelection);
   trayOpen_ = true;
 }
 
@@ -190,7 +196,7 @@ void WardrobeStation::turnPage(int step) {
   gridFun();
 }
 
-bool WardrobeStation::pickThumbnail(Vec2 point) {
+void WardrobeStation::pickThumbnail(Vec2 point) {
   for (int p = 0; p < kPageCount; ++p) {
     for (int s = 0; s < kSlotsPerPage; ++s) {
       Sprite* thumb = thumbnail(currentCategory_, p, s);
@@ -203,10 +209,9 @@ bool WardrobeStation::pickThumbnail(Vec2 point) {
       updateTexture(currentCategory_,
                     numbered(look_.categories[currentCategory_].folder, item + 1, ".png"), thumb,
                     targets_[currentCategory_], point);
-      return true;
+      return;
     }
   }
-  return false;
 }
 
 void WardrobeStation::gridFun() {
@@ -242,19 +247,23 @@ void WardrobeStation::updateTexture(int category, const std::string& picture, Sp
   trail->setPosition(touchPoint);
   Steps()
       .burst(trail)
-      .then(MoveTo::create(kFlightSeconds, destination))
+      .then([destination] { return MoveTo::create(kFlightSeconds, destination); })
       .stopEmitting(trail)
       .wait(kTrailLinger)
       .runOn(trail);
 
   WeakRef<Sprite> weakTarget(target);
   Steps()
-      .then(EaseAction::create(EaseKind::CubicInOut,
-                               Spawn::create({MoveTo::create(kFlightSeconds, destination),
-                                              ScaleTo::create(kFlightSeconds, kFlightScale)})))
-      .call(
-          [this, category, picture, weakTarget] { applyItem(category, picture, weakTarget.get()); })
-      .then(RemoveSelf::create())
+      .then([destination] {
+        return EaseAction::create(EaseKind::CubicInOut,
+                                  Spawn::create({MoveTo::create(kFlightSeconds, destination),
+                                                 ScaleTo::create(kFlightSeconds, kFlightScale)}));
+      })
+      .call(this,
+            [category, picture, weakTarget](WardrobeStation* self) {
+              self->applyItem(category, picture, weakTarget.get());
+            })
+      .then([] { return RemoveSelf::create(); })
       .runOn(flying);
 }
 

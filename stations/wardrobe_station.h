@@ -13,6 +13,7 @@
 
 #include "engine/core/geometry.h"
 #include "stations/station_frame.h"
+#include "stations/tool_board.h"
 
 namespace engine {
 class Sprite;
@@ -39,9 +40,6 @@ struct WardrobeCategory {
 };
 
 struct WardrobeLook {
-  int stationNumber;
-  const char* sceneFile;
-  const char* girlFile;
   const char* buttonBgFile;
   const char* startEffect;
   const char* selectionPrefix;  // + k + ".mp3", k = 0..4
@@ -49,6 +47,11 @@ struct WardrobeLook {
   engine::Vec2 firstSlot;       // slot 0 of the tray; slots 1 and 2 are shared
   std::array<WardrobeCategory, kCategoryCount> categories;
 };
+
+// The row both wardrobe stations share: 72-point buttons 90 apart, 20 from the screen edges and
+// clear of the category bar, the sound and camera buttons between home and next; the apply
+// sparkle and the two sweeps.
+ButtonRow wardrobeButtonRow();
 
 class WardrobeStation : public StationFrame {
  public:
@@ -69,7 +72,7 @@ class WardrobeStation : public StationFrame {
   void onScreenShot(bool succeeded, const std::string& path);
 
  protected:
-  explicit WardrobeStation(const WardrobeLook& look);
+  WardrobeStation(const StationRecord& record, const WardrobeLook& look);
 
   bool cameraArmed() const override { return itemApplied_; }
   void takePhoto() override;
@@ -78,11 +81,10 @@ class WardrobeStation : public StationFrame {
   void findTargets();
   void buildTray();
   void startSparkleSweeps();
-  // The part of the dispatch after the frame's buttons; true when something took the touch.
-  bool dispatchTray(engine::Vec2 point);
+  void addTrayTools();
   void openTray(int category);
   void turnPage(int step);
-  bool pickThumbnail(engine::Vec2 point);
+  void pickThumbnail(engine::Vec2 point);
   void applyItem(int category, const std::string& picture, engine::Sprite* target);
   engine::Sprite* thumbnail(int category, int page, int slot) const;
   std::vector<engine::Node*> photoHiddenNodes() const;
@@ -90,8 +92,10 @@ class WardrobeStation : public StationFrame {
   const WardrobeLook& look_;
   std::array<engine::Sprite*, kCategoryCount> targets_{};  // skins of the girl
   std::array<engine::Sprite*, kCategoryCount> extraTargets_{};
-  std::array<engine::Node*, kCategoryCount> categoryButtons_{};
-  std::array<bool, kCategoryCount> categoryEnabled_{};
+  // The category buttons (armed by the intro) and the page arrows (always armed), in the
+  // dispatch's order; the thumbnails follow them while the tray is open.
+  ToolBoard board_{this};
+  std::vector<int> categoryTools_;
   engine::Node* buttonBg_ = nullptr;
   engine::Node* tray_ = nullptr;
   engine::Node* nextPageArrow_ = nullptr;

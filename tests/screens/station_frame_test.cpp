@@ -1,6 +1,6 @@
 // The frame every station shares, seen through the dress-up and make-up stations: what the
 // build puts up, the touch lock, the banner squeeze and the black band, the photo step under a
-// banner, the step scripts, the touch tools and the station table.
+// banner, the step scripts, the rubbing move and the station table.
 #include <algorithm>
 
 #include "app/settings_keys.h"
@@ -13,6 +13,7 @@
 #include "screens/wardrobe_station_fixture.h"
 #include "stations/station_frame.h"
 #include "stations/step_sequence.h"
+#include "stations/tool_board.h"
 #include "stations/touch_tools.h"
 
 using namespace engine;
@@ -33,10 +34,24 @@ Sprite* childShowing(Node* parent, const std::string& picture) {
 
 using StationFrameTest = WardrobeStationTest;
 
+Scene* createButtonsOfItsOwnStation();
+
+Scene* createStationWithoutPhysics();
+
+const StationRecord kOwnButtonsRecord{
+    .number = 3, .createScene = &createButtonsOfItsOwnStation, .sceneFile = "", .homePointer = 3};
+const StationRecord kNoPhysicsRecord{.number = 9,
+                                     .createScene = &createStationWithoutPhysics,
+                                     .sceneFile = "",
+                                     .homePointer = 9,
+                                     .physics = false,
+                                     .next = 10};
+
 // A station that builds its own buttons, as the hair-style, gym, stage and cake stations do.
 class ButtonsOfItsOwnStation : public StationFrame {
  public:
-  ButtonsOfItsOwnStation() : StationFrame(3) {}
+  ButtonsOfItsOwnStation() : ButtonsOfItsOwnStation(kOwnButtonsRecord) {}
+  explicit ButtonsOfItsOwnStation(const StationRecord& record) : StationFrame(record) {}
   bool init(PhysicsWorld* world) override {
     if (!initFrame(world)) return false;
     Sprite* home = Sprite::create("home.png");
@@ -52,11 +67,25 @@ class ButtonsOfItsOwnStation : public StationFrame {
   }
   bool onTouchBegan(Touch* touch, Event*) override {
     if (!isSceneTouchEnable()) return false;
-    dispatchFrameButtons(layerPoint(touch));
+    answered = dispatchFrameButtons(layerPoint(touch));
     return true;
   }
+  FrameButton answered = FrameButton::None;
   using StationFrame::finishStation;
 };
+
+Scene* createButtonsOfItsOwnStation() {
+  return StationFrame::createStationScene<ButtonsOfItsOwnStation>(kOwnButtonsRecord);
+}
+
+class StationWithoutPhysics : public ButtonsOfItsOwnStation {
+ public:
+  StationWithoutPhysics() : ButtonsOfItsOwnStation(kNoPhysicsRecord) {}
+};
+
+Scene* createStationWithoutPhysics() {
+  return StationFrame::createStationScene<StationWithoutPhysics>(kNoPhysicsRecord);
+}
 
 TEST_F(StationFrameTest, BuildPutsUpTheButtonRowOfTheStationsTable) {
   struct Case {
@@ -64,8 +93,8 @@ TEST_F(StationFrameTest, BuildPutsUpTheButtonRowOfTheStationsTable) {
     Vec2 home, next, camera, sound;
   };
   const Case cases[] = {
-      {5, {40, 560}, {250, 560}, {180, 560}, {110, 560}},
-      {6, {150, 560}, {360, 560}, {290, 560}, {220, 560}},
+      {5, {60, 582}, {400, 582}, {240, 582}, {150, 582}},
+      {6, {60, 582}, {400, 582}, {240, 582}, {150, 582}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.station);
@@ -160,17 +189,37 @@ TEST_F(StationFrameTest, PhotoShowsTheWholeDesignAreaAndThenSqueezesAgain) {
 
 TEST_F(StationFrameTest, StepsArmAfterTheirWaitAndDieWithTheLayersActions) {
   openStation(6);
-  bool armed = false;
-  bool late = false;
   Node* layer = mainLayer();
-  Steps().wait(1.0).arm(armed).wait(1.0).arm(late).runOn(layer);
+  ToolBoard board(layer);
+  const int first = board.add({.node = node("@home")});
+  const int late = board.add({.node = node("@next")});
+  Steps().wait(1.0).arm(board, first).wait(1.0).arm(board, late).runOn(layer);
   host().advanceSeconds(0.9);
-  EXPECT_FALSE(armed);
+  EXPECT_FALSE(board.isArmed(first));
   host().advanceSeconds(0.2);
-  EXPECT_TRUE(armed);
+  EXPECT_TRUE(board.isArmed(first));
   layer->stopAllActions();  // what home does: the rest of the script is cancelled
   host().advanceSeconds(2);
-  EXPECT_FALSE(late);
+  EXPECT_FALSE(board.isArmed(late));
+}
+
+TEST_F(StationFrameTest, OneStepsValueRunsTwiceAndACallDiesWithItsOwner) {
+  openStation(6);
+  int calls = 0;
+  Steps twice;
+  twice.wait(0.5).call([&calls] { ++calls; });
+  twice.runOn(mainLayer());
+  twice.runOn(node("@home"));  // at the same time, on another node: fresh actions each run
+  Ref<Node> owner = Node::create();
+  bool ownerCalled = false;
+  Steps()
+      .wait(0.5)
+      .call(owner.get(), [&ownerCalled](Node*) { ownerCalled = true; })
+      .runOn(mainLayer());
+  owner.reset();
+  host().advanceSeconds(0.6);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(ownerCalled) << "its owner was gone";
 }
 
 TEST_F(StationFrameTest, SparkleSweepFliesItsPathAndGoesHome) {
@@ -216,45 +265,42 @@ TEST(TouchTools, RubbingMovesTheOverlayByOneUntilItsThreshold) {
   ReleasePool::instance().drain();  // no frame runs here to drain it
 }
 
-TEST(TouchTools, DraggedItemGlidesBackToWhereItWasPickedUp) {
-  Ref<Node> item = Node::create();
-  item->setPosition(10, 20);
-  DraggedItem drag;
-  drag.pickUp(item.get());
-  drag.follow({300, 200});
-  EXPECT_EQ(item->getPosition(), Vec2(300, 200));
-  drag.glideBack(0.3);
-  EXPECT_FALSE(drag.isDragging());
-  EXPECT_EQ(drag.restPosition(), Vec2(10, 20));
-  drag.follow({0, 0});
-  EXPECT_EQ(item->getPosition(), Vec2(300, 200)) << "a let-go item no longer follows";
-  item.reset();
-  ReleasePool::instance().drain();  // no frame runs here to drain it
-}
-
 TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
   EXPECT_EQ(stationFactory(0), nullptr);
   EXPECT_EQ(stationFactory(11), nullptr);
-  EXPECT_NE(stationFactory(5), nullptr);
-  EXPECT_NE(stationFactory(6), nullptr);
+  ASSERT_NE(stationRecord(5), nullptr);
+  ASSERT_NE(stationRecord(6), nullptr);
+  EXPECT_EQ(stationRecord(5)->next, 6);
+  EXPECT_EQ(stationRecord(6)->next, 7);
   openStation(5);
-  Ref<Scene> afterMakeUp = createSceneAfterStation(5);
+  Ref<Scene> afterMakeUp = createSceneForStation(stationRecord(5)->next);
   ASSERT_TRUE(afterMakeUp);
   EXPECT_EQ(mainLayerClassName(afterMakeUp.get()), "GamePlayScenceDressUp");
-  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneAfterStation(6)).get()),
+  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneForStation(7)).get()),
             "GamePlaySceneSelection")
       << "the meal station is not built: the map";
 }
 
 TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
   openStation(5);
-  Director::instance().runWithScene(StationFrame::createStationScene<ButtonsOfItsOwnStation>());
+  Director::instance().runWithScene(createButtonsOfItsOwnStation());
   tapNode("@home");
+  EXPECT_EQ(static_cast<ButtonsOfItsOwnStation*>(mainLayer())->answered, FrameButton::Home);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), 3);
   static_cast<ButtonsOfItsOwnStation*>(mainLayer())->finishStation();
   EXPECT_FALSE(node("@home")->isVisible());
   EXPECT_FALSE(node("@next")->isVisible());
   EXPECT_TRUE(engine::isShownWithAncestors(node("@levelUpMenu"))) << "the reward popup";
+}
+
+TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByItsRecord) {
+  openStation(5);
+  Director::instance().runWithScene(createStationWithoutPhysics());
+  EXPECT_EQ(Director::instance().getRunningScene()->getPhysicsWorld(), nullptr);
+  tapNode("@next");
+  EXPECT_EQ(static_cast<ButtonsOfItsOwnStation*>(mainLayer())->answered, FrameButton::Next);
+  host().advanceSeconds(0.6);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection") << "the cake is not built: the map";
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {

@@ -11,6 +11,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "hosts/common/asset_pack.h"
 #include "hosts/desktop/default_application.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,10 @@ void HeadlessTest::TearDown() {
 }
 
 HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory) {
+  if (!isAssetPack(assetsDir())) {
+    ADD_FAILURE() << noAssetPackMessage(assetsDir())
+                  << " (the tests read MB_ASSETS, else build/assets from the current directory)";
+  }
   host_ = std::make_unique<HeadlessHost>(HeadlessHost::Config{
       assetsDir(), dataDir_, factory ? std::move(factory) : createDefaultApplication});
   EXPECT_TRUE(host_->start()) << "the application did not start";

@@ -3,6 +3,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
+#include "stations/station_registry.h"
 
 using namespace engine;
 
@@ -11,6 +12,7 @@ ApplicationFactory SceneApplication::factory(SceneMaker makeScene) {
 }
 
 bool SceneApplication::applicationDidFinishLaunching() {
+  installStationNavigation(stationTable());
   Director& director = Director::instance();
   director.setAnimationInterval(1.0 / 30);
   director.getView()->setDesignResolutionSize(960, 640);
