@@ -50,10 +50,12 @@ down @button4
 up
 expect scene GamePlayScenceMakeUp
 wait 4.6
+phone close
 tap @next
 wait 1
 expect scene GamePlayScenceDressUp
 wait 4.6
+phone close
 tap @home
 wait 1
 expect scene GamePlaySceneSelection
