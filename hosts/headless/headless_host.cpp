@@ -13,6 +13,7 @@
 #include "engine/platform/recording_url_opener.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
@@ -57,8 +58,8 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::prepareEngine() {
   prepareHostStorage(config_.assetsDir, config_.dataDir);
 
+  resetEngineState();
   Director& director = Director::instance();
-  director.reset();
   auto view = std::make_unique<View>("headless");
   view->setFrameSize(kFrameWidth, kFrameHeight);
   director.setView(std::move(view));
