@@ -30,6 +30,29 @@ std::string encode(int width, int height, png_uint_32 format, const std::vector<
   return file;
 }
 
+// An interlaced (Adam7) RGBA file of the given rows, written by libpng's full encoder (the
+// simplified one does not interlace).
+std::string encodeInterlaced(int width, int height, std::vector<uint8_t> pixels) {
+  std::string file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < height; ++y) rows.push_back(pixels.data() + y * width * 4);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
 // The signature and a header chunk claiming width x height; no pixel data follows.
 std::string headerOnly(uint32_t width, uint32_t height) {
   std::string file = "\x89PNG\r\n\x1a\n";
@@ -74,6 +97,14 @@ TEST(PngDecoder, EveryColourTypeComesOutAsStraightRgba) {
     EXPECT_EQ(decoded.picture->height, 1) << cases[i].what;
     EXPECT_EQ(decoded.picture->pixels, expected[i]) << cases[i].what;
   }
+}
+
+TEST(PngDecoder, InterlacedPicturesComeOutWhole) {
+  std::vector<uint8_t> pixels(9 * 9 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7);
+  const DecodedPicture decoded = decodePng(encodeInterlaced(9, 9, pixels));
+  ASSERT_NE(decoded.picture, nullptr) << decoded.error;
+  EXPECT_EQ(decoded.picture->pixels, pixels);
 }
 
 TEST(PngDecoder, SixteenBitGreyIsScaledToEightBits) {
