@@ -54,6 +54,7 @@ class SpaTest : public StationTest {
     StationTest::SetUp();
     openStation(kSpa);
     host().advanceSeconds(kIntroSeconds);
+    host().closeInterstitial();  // it covers the game, as on a phone
   }
 
   Vec2 at(const std::string& path) const { return centreOnScreen(node(path)); }
