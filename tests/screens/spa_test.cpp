@@ -180,17 +180,18 @@ TEST_F(SpaTest, AWipeThatIsDoneAlreadyFinishesOnTheFirstMove) {
   }
 }
 
-TEST_F(SpaTest, TheShowerSteamerAndPimpleRemoverRunOnATouchAndDoNotFollowTheFinger) {
+TEST_F(SpaTest, TheShowerSteamerAndPimpleRemoverRunOnceOnATouchAndDoNotFollowTheFinger) {
   struct Case {
     int stepsBefore;
     const char* tool;
     const char* sound;
     double soundAfter;
+    int selectionSounds;  // the shower has none
   };
   const Case cases[] = {
-      {1, "@shower", "sounds/showerrun.mp3", 0},
-      {7, "@item1", "sounds/steamer.mp3", 0.6},
-      {8, "@item2", "sounds/hair-pin-select.mp3", 1.6},
+      {1, "@shower", "sounds/showerrun.mp3", 0, 0},
+      {7, "@item1", "sounds/steamer.mp3", 0.6, 1},
+      {8, "@item2", "sounds/hair-pin-select.mp3", 1.6, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
@@ -200,8 +201,10 @@ TEST_F(SpaTest, TheShowerSteamerAndPimpleRemoverRunOnATouchAndDoNotFollowTheFing
     host().touchMove(kAway);
     EXPECT_NE(node(c.tool)->getPosition(), kAway);
     host().touchUp();
+    host().tap(at(c.tool));  // a second touch during the run is not heard
     host().advanceSeconds(c.soundAfter);
     EXPECT_EQ(played(c.sound, start), 1);
+    EXPECT_EQ(played("sounds/selection.mp3", start), c.selectionSounds);
     stepPlayedByHand();
   }
 }
