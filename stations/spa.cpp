@@ -91,7 +91,7 @@ const StationRecord kSpaRecord{
                          .sound = {830, 550},
                          .particles = {{"particles/endScene.plist", {480, 320}, 5},
                                        {"particles/moveParticle.plist", {480, 320}, 6},
-                                       // built and never started, as on the contest station
+                                       // built stopped; this station never starts it
                                        {"particles/dressExp.plist", {510, 50}, 6}}},
     .exitMenuZ = 100,
     .homePointer = 2,
