@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
+#include "stations/hand_spa.h"
 #include "stations/make_up.h"
 
 using namespace engine;
@@ -15,6 +16,7 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
+    &kHandSpaRecord,  // 4
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
 };
