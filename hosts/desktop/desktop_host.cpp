@@ -12,6 +12,7 @@
 #include "engine/platform/sdl_renderer.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
@@ -105,8 +106,8 @@ bool DesktopHost::start() {
   UrlOpener::setShared(std::make_unique<PrintingUrlOpener>());
   BridgeTransport::install(&phone_);
 
+  resetEngineState();
   Director& director = Director::instance();
-  director.reset();
   director.setView(std::make_unique<View>("desktop"));
   director.setRenderer(renderer_.get());
   followWindowSize();

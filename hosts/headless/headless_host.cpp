@@ -11,6 +11,7 @@
 #include "engine/platform/recording_url_opener.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
@@ -49,8 +50,8 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::prepareEngine() {
   prepareHostStorage(config_.assetsDir, config_.dataDir);
 
+  resetEngineState();
   Director& director = Director::instance();
-  director.reset();
   auto view = std::make_unique<View>("headless");
   view->setFrameSize(kFrameWidth, kFrameHeight);
   director.setView(std::move(view));

@@ -5,30 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/main_thread_queue.h"
-#include "engine/core/release_pool.h"
 #include "engine/core/strict_mode.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
-#include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "hosts/common/asset_pack.h"
 #include "hosts/desktop/default_application.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
-
-namespace {
-
-void resetEngine() {
-  Director::instance().reset();
-  EventDispatcher& input = EventDispatcher::instance();
-  input.removeAllEventListeners();
-  input.dispatchQueued(true);  // forgets queued input and a touch in progress
-  MainThreadQueue::instance().drain();
-  ReleasePool::instance().drain();
-}
-
-}  // namespace
 
 void HeadlessTest::SetUp() {
   const char* base = std::getenv("MB_TEST_TMP");
@@ -36,14 +20,14 @@ void HeadlessTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary directory";
   dataDir_ = pattern;
   SettingsStore::shared().open(dataDir_ + "/settings.sqlite");
-  resetEngine();
+  resetEngineState();
   StrictMode::clearMisses();
   StrictMode::setEnabled(true);
 }
 
 void HeadlessTest::TearDown() {
   host_.reset();
-  resetEngine();
+  resetEngineState();
   expectNoAssetMisses();
   StrictMode::clearMisses();
   SettingsStore::shared().close();
