@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
@@ -224,41 +225,40 @@ void GamePlaySceneHandSpa::addManicureTools() {
                                 .arm(board_, kCutter)});
   assert(row == kTowel);
 
-  // The cutter and the file: two passes each, two rows on the same tool.
-  const Steps cutterAfterFirst =
-      Steps().play(manicure, "NailCutterAni1", true).arm(board_, kCutterAgain);
-  const Steps cutterAfterSecond =
-      Steps().then(reaction()).wait(2).play(manicure, "NailfillerAni0", true).arm(board_, kFile);
-  const Steps fileAfterFirst =
-      Steps().play(manicure, "NailfillerAni1", true).arm(board_, kFileAgain);
-  const Steps fileAfterSecond = Steps()
-                                    .then(reaction())
-                                    .wait(2)
-                                    .play(manicure, "Removenailfilleritem")
-                                    .wait(2)
-                                    .then(lockTouch(true))
-                                    .play(polishTimeline_.get(), "gridcome")
-                                    .wait(0.5)
-                                    .then(lockTouch(false));
+  // The cutter and the file: two passes each, two rows on the same tool. Each pass works for a
+  // while with its sound, rests 1.5 s, then arms what follows.
   const struct {
-    int tool;
+    int item;
+    const char* animation;
     const char* sound;
     double seconds;
-    const Steps& after;
+    Steps after;
   } passes[] = {
-      {3, sounds::kSelection, 3.8333, cutterAfterFirst},
-      {3, sounds::kSelection, 3.8333, cutterAfterSecond},
-      {4, "sounds/nailpolishbrushrub.mp3", 6.3333, fileAfterFirst},
-      {4, "sounds/nailpolishbrushrub.mp3", 6.3333, fileAfterSecond},
+      {3, "NailCutterWorking0", sounds::kSelection, 3.8333,
+       Steps().play(manicure, "NailCutterAni1", true).arm(board_, kCutterAgain)},
+      {3, "NailCutterWorking1", sounds::kSelection, 3.8333,
+       Steps().then(reaction()).wait(2).play(manicure, "NailfillerAni0", true).arm(board_, kFile)},
+      {4, "NailfillerWorking0", "sounds/nailpolishbrushrub.mp3", 6.3333,
+       Steps().play(manicure, "NailfillerAni1", true).arm(board_, kFileAgain)},
+      {4, "NailfillerWorking1", "sounds/nailpolishbrushrub.mp3", 6.3333,
+       Steps()
+           .then(reaction())
+           .wait(2)
+           .play(manicure, "Removenailfilleritem")
+           .wait(2)
+           .then(lockTouch(true))
+           .play(polishTimeline_.get(), "gridcome")
+           .wait(0.5)
+           .then(lockTouch(false))},
   };
-  for (int pass = 0; pass < 4; ++pass) {
-    const auto& p = passes[pass];
-    const char* animation = p.tool == 3 ? "NailCutterWorking" : "NailfillerWorking";
-    row = board_.add({.node = item(p.tool),
-                      .endsTests = false,
-                      .onTouch = pickUp(numbered(animation, pass % 2)),
-                      .done = working(p.sound, p.seconds, Steps().wait(1.5).then(p.after))});
-    assert(row == kCutter + pass);
+  [[maybe_unused]] int expected = kCutter;
+  for (const auto& pass : passes) {
+    row =
+        board_.add({.node = item(pass.item),
+                    .endsTests = false,
+                    .onTouch = pickUp(pass.animation),
+                    .done = working(pass.sound, pass.seconds, Steps().wait(1.5).then(pass.after))});
+    assert(row == expected++);
   }
 }
 
