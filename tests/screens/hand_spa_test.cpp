@@ -177,9 +177,10 @@ TEST_F(HandSpaTest, OnlyTheLiveToolAnswers) {
       {Stage::Towel, {"@item0", "@item1"}, "@item2"},
       {Stage::Cutter, {"@item4"}, "@item3"},
       {Stage::File, {"@item3"}, "@item4"},
-      {Stage::Remover, {"@PedicureBg/item1"}, "@PedicureBg/item0"},
+      {Stage::Remover, {"@PedicureBg/item1", "@dummitem0"}, "@PedicureBg/item0"},
       {Stage::Polisher, {"@PedicureBg/item0"}, "@PedicureBg/item1"},
-      {Stage::Steamer, {"@PedicureBg/item0", "@PedicureBg/item1"}, "@front"},
+      {Stage::Brush, {"@Handitem1"}, "@nailpolishBrush"},
+      {Stage::Steamer, {}, "@front"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.live);
