@@ -336,13 +336,13 @@ void GamePlaySceneHandSpa::addPedicureTools() {
   std::vector<Node*> toenails;
   for (int k = 0; k < 2; ++k)
     toenails.push_back(childOrStandIn(pedicure_, numbered("dummitem", k)));
-  const auto rubs = [&](const char* overlay, Rub rub, uint8_t threshold, uint8_t final) {
+  const auto rubs = [&](const char* overlay, Rub rub, uint8_t threshold, uint8_t finalOpacity) {
     std::vector<RubTarget> targets;
     for (int k = 0; k < 2; ++k) {
       targets.push_back({toenails[k],
                          childOrStandIn(pedicure_, numbered(overlay, k)),
                          {{rub, threshold}},
-                         final});
+                         finalOpacity});
     }
     return targets;
   };
