@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
+#include "stations/hand_spa.h"
 #include "stations/make_up.h"
 #include "stations/spa.h"
 
@@ -17,6 +18,7 @@ namespace {
 // built yet.
 const StationRecord* const kRecords[] = {
     &kSpaRecord,      // 2
+    &kHandSpaRecord,  // 4
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
 };
