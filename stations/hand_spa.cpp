@@ -10,6 +10,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "scenes/sound_paths.h"
+#include "stations/station_nodes.h"
 
 using namespace engine;
 
@@ -46,19 +47,6 @@ constexpr uint8_t kFilled = 240;
 constexpr uint8_t kCleared = 21;
 constexpr int kExpressions = 5;
 constexpr const char* kRubbing = "sounds/rubbing.mp3";
-
-std::string numbered(const char* prefix, int n, const char* suffix = "") {
-  return prefix + std::to_string(n) + suffix;
-}
-
-// The named child, or an empty stand-in (the miss is logged and recorded by the lookup), so the
-// station stays playable on a pack that lacks it.
-Node* childOrStandIn(Node* parent, const std::string& name) {
-  if (Node* child = parent ? childNamed(parent, name) : nullptr) return child;
-  Node* standIn = Node::create();
-  if (parent) parent->addChild(standIn);
-  return standIn;
-}
 
 }  // namespace
 
