@@ -9,7 +9,7 @@
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "scenes/sound_paths.h"
-#include "stations/stand_in.h"
+#include "stations/station_nodes.h"
 #include "stations/touch_tools.h"
 
 using namespace engine;
@@ -59,10 +59,6 @@ const Vec2 kSecondFlierHome{-49.01f, 261.58f};
 const std::vector<Vec2> kSecondFlierPath{
     {415.79f, 547}, {729.4f, 245.55f}, {912.24f, 519.82f}, {1084.74f, 523.27f}};
 constexpr double kSecondFlierRest = 8;
-
-std::string numbered(const char* prefix, int n) {
-  return prefix + std::to_string(n);
-}
 
 }  // namespace
 
@@ -116,7 +112,7 @@ void GamePlaySceneEating::findMeals() {
     Meal& meal = meals_[m];
     meal.panel = childOrStandIn(sceneNode(), numbered("EatingitemBg", m + 1));
     meal.timeline =
-        SceneDocuments::runTimelinePaused(meal.panel, numbered("Eatingitem", m + 1) + ".csb");
+        SceneDocuments::runTimelinePaused(meal.panel, numbered("Eatingitem", m + 1, ".csb"));
     for (int n = 0; n < kItemsPerMeal; ++n) {
       meal.items[n] = childOrStandIn(meal.panel, numbered("item", n));
     }
@@ -261,7 +257,7 @@ Steps GamePlaySceneEating::nextItem(int meal, int item) {
 
 Steps GamePlaySceneEating::eatingSound() {
   return Steps().call(this, [](GamePlaySceneEating* self) {
-    self->playEffect(numbered(kEatingSoundPrefix, std::rand() % kEatingSounds) + ".mp3");
+    self->playEffect(numbered(kEatingSoundPrefix, std::rand() % kEatingSounds, ".mp3"));
   });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
 #include "stations/eating.h"
+#include "stations/hand_spa.h"
 #include "stations/make_up.h"
 #include "stations/spa.h"
 
@@ -18,6 +19,7 @@ namespace {
 // built yet.
 const StationRecord* const kRecords[] = {
     &kSpaRecord,      // 2
+    &kHandSpaRecord,  // 4
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
     &kEatingRecord,   // 7
