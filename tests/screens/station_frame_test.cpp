@@ -242,6 +242,7 @@ TEST_F(StationFrameTest, FadesRunOnTheirOwnNodesSideBySideAndOutliveNoNode) {
       .hide(washed)
       .runOn(layer);
   gone.reset();
+  ReleasePool::instance().drain();  // gone before the chain's first step
   host().advanceSeconds(0.1);
   EXPECT_TRUE(wentOn) << "a fade does not hold the chain up";
   host().advanceSeconds(1.0);
