@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
+#include "stations/hair_style.h"
 #include "stations/make_up.h"
 
 using namespace engine;
@@ -15,8 +16,9 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
-    &kMakeUpRecord,   // 5
-    &kDressUpRecord,  // 6
+    &kHairStyleRecord,  // 3
+    &kMakeUpRecord,     // 5
+    &kDressUpRecord,    // 6
 };
 
 class StationTable : public StationNavigation {
