@@ -275,14 +275,16 @@ void GamePlaySceneHairStyle::addTools() {
               .clearHintOnLetGo = false,
               .idleAnimation = "towelAni1"},
              {.hitNode = towel_,
-              .onTouch = [this] {
-                openTowel_->setVisible(true);
-                towel_->setVisible(false);
-              },
-              .onLetGo = [this] {
-                openTowel_->setVisible(false);
-                towel_->setVisible(true);
-              },
+              .onTouch =
+                  [this] {
+                    openTowel_->setVisible(true);
+                    towel_->setVisible(false);
+                  },
+              .onLetGo =
+                  [this] {
+                    openTowel_->setVisible(false);
+                    towel_->setVisible(true);
+                  },
               .onDone = [this] { playEffect("sounds/makeup/1.mp3"); },
               .done = Steps()
                           .wait(kGoBackSeconds)
@@ -477,8 +479,8 @@ Steps GamePlaySceneHairStyle::finale() {
       .wait(1.7)
       .call(this, [](GamePlaySceneHairStyle* salon) {
         salon->busy_ = false;
-        for (Node* button : {static_cast<Node*>(salon->homeButton()),
-                             static_cast<Node*>(salon->nextButton())}) {
+        for (Node* button :
+             {static_cast<Node*>(salon->homeButton()), static_cast<Node*>(salon->nextButton())}) {
           if (button) button->setScale(0);
         }
         salon->finishStation();

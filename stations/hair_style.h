@@ -43,11 +43,11 @@ class GamePlaySceneHairStyle : public StationFrame {
     int frame;  // the scene-timeline frame shown when it is picked up
     Meets meets;
     RubTarget counter;
-    const char* loopSound;             // while it is over the head
-    engine::ParticleSystem* effect;    // bubbles or falling hair over the head; may be null
-    bool hintOnPickUp;                 // the hint shows once where to rub
+    const char* loopSound;           // while it is over the head
+    engine::ParticleSystem* effect;  // bubbles or falling hair over the head; may be null
+    bool hintOnPickUp;               // the hint shows once where to rub
     bool clearHintOnLetGo;
-    const char* idleAnimation;         // the tool's call for a touch again after a let-go
+    const char* idleAnimation;  // the tool's call for a touch again after a let-go
   };
 
   void findNodes();
