@@ -8,6 +8,7 @@
 #include "stations/dress_up.h"
 #include "stations/hair_style.h"
 #include "stations/make_up.h"
+#include "stations/spa.h"
 
 using namespace engine;
 
@@ -16,6 +17,7 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
+    &kSpaRecord,        // 2
     &kHairStyleRecord,  // 3
     &kMakeUpRecord,     // 5
     &kDressUpRecord,    // 6
