@@ -9,6 +9,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "scenes/sound_paths.h"
+#include "stations/station_nodes.h"
 #include "stations/step_sequence.h"
 #include "stations/touch_tools.h"
 
@@ -97,16 +98,7 @@ bool GamePlaySceneHairStyle::init(PhysicsWorld* world) {
 }
 
 void GamePlaySceneHairStyle::findNodes() {
-  // A node the pack lacks is logged by the lookup; an empty stand-in keeps the steps playable.
-  auto found = [](Node* parent, const std::string& name) {
-    Node* node = childNamed(parent, name);
-    if (!node) {
-      node = Node::create();
-      node->setName(name);
-      parent->addChild(node);
-    }
-    return node;
-  };
+  auto* found = &childOrStandIn;
   auto particles = [](Node* node) { return dynamic_cast<ParticleSystem*>(node); };
   Node* scene = sceneNode();
 
@@ -116,14 +108,14 @@ void GamePlaySceneHairStyle::findNodes() {
   girlTimeline_ = SceneDocuments::runTimelinePaused(girl, kGirlFile);
   hairFall_ = particles(found(scene, "hairFall"));
   stop(hairFall_);
-  found(scene, "shower");
+  shower_ = found(scene, "shower");
   towel_ = found(scene, "towel");
   openTowel_ = found(scene, "towel1");
   openTowel_->setVisible(false);
   headDummy_ = found(scene, "headDummy");
   bubbles_ = particles(found(scene, "bubbles"));
   stop(bubbles_);
-  found(scene, "brush");
+  brush_ = found(scene, "brush");
   hand_ = found(scene, "handRub");
 
   Node* hairBone = childAtPath(girl, {"mainBone", "BodyBone", "faceBone", "hairBone"});
@@ -135,11 +127,11 @@ void GamePlaySceneHairStyle::findNodes() {
   hairCut1_ = found(hairBone, "hairCut1");
   hairCut2_ = found(hairBone, "hairCut2");
   foam_ = found(hairBone, "mask_0");
-  found(scene, "shampoo");
-  found(scene, "scissor");
-  found(scene, "comb");
+  shampoo_ = found(scene, "shampoo");
+  scissor_ = found(scene, "scissor");
+  comb_ = found(scene, "comb");
   for (int i = 0; i < kCurlers; ++i) {
-    const std::string name = "roller" + std::to_string(i + 1);
+    const std::string name = numbered("roller", i + 1);
     trayCurlers_[i] = found(scene, name);
     wornCurlers_[i] = found(hairBone, name);
     wornCurlers_[i]->setVisible(false);
@@ -181,14 +173,13 @@ void GamePlaySceneHairStyle::answer(int frame) {
 }
 
 void GamePlaySceneHairStyle::addTools() {
-  Node* scene = sceneNode();
   Timeline* salon = sceneTimeline();
   Timeline* girl = girlTimeline_.get();
   const Steps sparkle = Steps().burst(shineStars_).sound(sounds::kCompletion);
 
   // Rows in the order the touch tests take them: shampoo, hand, brush, shower, towel, scissor,
   // comb, then the curlers.
-  addTapTool(kShampoo, childNamed(scene, "shampoo"), 70, "shampoMove",
+  addTapTool(kShampoo, shampoo_, 70, "shampoMove",
              Steps()
                  .wait(kWashPause)
                  .sound("sounds/hairStyle/drops.mp3", true)
@@ -223,7 +214,7 @@ void GamePlaySceneHairStyle::addTools() {
                           .sound("sounds/hairStyle/speaking/shower.mp3")});
 
   addRubTool(kBrush,
-             {.tool = childNamed(scene, "brush"),
+             {.tool = brush_,
               .rest = kBrushRest,
               .frame = 710,
               .meets = Meets::ToolBox,
@@ -245,7 +236,7 @@ void GamePlaySceneHairStyle::addTools() {
                           .arm(board_, kScissor)
                           .sound("sounds/hairStyle/speaking/Scissor.mp3")});
 
-  addTapTool(kShower, childNamed(scene, "shower"), 360, "showerMove1",
+  addTapTool(kShower, shower_, 360, "showerMove1",
              Steps()
                  .wait(1.5)
                  .fadeIn(waterDrops_, 5.0)
@@ -297,7 +288,7 @@ void GamePlaySceneHairStyle::addTools() {
                           .play(salon, "brushAni", true)
                           .arm(board_, kBrush)});
 
-  addTapTool(kScissor, childNamed(scene, "scissor"), 820, "scissorMove",
+  addTapTool(kScissor, scissor_, 820, "scissorMove",
              Steps()
                  .wait(kCutPause)
                  .sound("sounds/hairStyle/scissor.mp3", true)
@@ -318,7 +309,7 @@ void GamePlaySceneHairStyle::addTools() {
   Steps armCurlers;
   for (int i = 0; i < kCurlers; ++i) armCurlers.arm(board_, kFirstCurler + i);
   addRubTool(kComb,
-             {.tool = childNamed(scene, "comb"),
+             {.tool = comb_,
               .rest = kCombRest,
               .frame = 1080,
               .meets = Meets::FingerPoint,

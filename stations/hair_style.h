@@ -72,6 +72,11 @@ class GamePlaySceneHairStyle : public StationFrame {
   engine::Ref<engine::Timeline> hintTimeline_;
   engine::Node* hint_ = nullptr;
   engine::Node* headDummy_ = nullptr;
+  engine::Node* shampoo_ = nullptr;
+  engine::Node* shower_ = nullptr;
+  engine::Node* brush_ = nullptr;
+  engine::Node* scissor_ = nullptr;
+  engine::Node* comb_ = nullptr;
   engine::Node* towel_ = nullptr;
   engine::Node* openTowel_ = nullptr;
   engine::Node* hand_ = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
 #include "stations/hair_style.h"
+#include "stations/hand_spa.h"
 #include "stations/make_up.h"
 #include "stations/spa.h"
 
@@ -19,6 +20,7 @@ namespace {
 const StationRecord* const kRecords[] = {
     &kSpaRecord,        // 2
     &kHairStyleRecord,  // 3
+    &kHandSpaRecord,    // 4
     &kMakeUpRecord,     // 5
     &kDressUpRecord,    // 6
 };
