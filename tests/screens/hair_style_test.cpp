@@ -259,8 +259,8 @@ TEST_F(HairStyleTest, WhileACurlerLandsAndTheClockRunsEveryTouchIsRefused) {
   EXPECT_EQ(pointer(), pointerAtStart_);
 }
 
-// Home leaves for the map and records the salon; next skips to the station after it and
-// records nothing, in every state until the finale hides them.
+// Home leaves for the map and records the salon; next skips to the hand spa and records nothing, in
+// every state until the finale hides them.
 class HairStyleLeaveTest : public HairStyleTest,
                            public ::testing::WithParamInterface<std::tuple<Stage, bool>> {};
 
@@ -274,7 +274,7 @@ TEST_P(HairStyleLeaveTest, HomeAndNextLeaveFromEveryState) {
   }
   tap(home ? "@home" : "@next");
   host().advanceSeconds(0.6);
-  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+  EXPECT_EQ(runningLayer(), home ? "GamePlaySceneSelection" : "GamePlaySceneHandSpa");
   EXPECT_EQ(pointer(), home ? kSalon : pointerAtStart_);
 }
 
