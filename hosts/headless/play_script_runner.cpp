@@ -239,6 +239,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::ExpectColour:
       expectColour(command);
       return;
+    case Kind::ExpectEnded:
+      if (!engine::Director::instance().isEnded()) fail(command.line, "the game has not ended");
+      return;
     case Kind::PhoneClose:
       closeInterstitial(command);
       return;
@@ -345,8 +348,13 @@ void PlayScriptRunner::expectGone(const PlayCommand& command) {
 void PlayScriptRunner::expectOpened(const PlayCommand& command) {
   const std::vector<std::string> opened = host_.openedUrls();
   const bool found = heardSince(opened, openedSeen_, command.text);
+  if (!found) {
+    std::string heard;
+    for (std::size_t i = openedSeen_; i < opened.size(); ++i) heard += " " + opened[i];
+    fail(command.line, command.text + " was not opened (opened:" +
+                           (heard.empty() ? std::string(" nothing") : heard) + ")");
+  }
   openedSeen_ = opened.size();
-  if (!found) fail(command.line, command.text + " was not opened");
 }
 
 // Reads from the same mark as `expect opened` without moving it; no URL: nothing was opened.
