@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "stations/dress_up.h"
 #include "stations/make_up.h"
+#include "stations/spa.h"
 
 using namespace engine;
 
@@ -15,6 +16,7 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
+    &kSpaRecord,      // 2
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
 };

@@ -222,6 +222,35 @@ TEST_F(StationFrameTest, OneStepsValueRunsTwiceAndACallDiesWithItsOwner) {
   EXPECT_FALSE(ownerCalled) << "its owner was gone";
 }
 
+TEST_F(StationFrameTest, FadesRunOnTheirOwnNodesSideBySideAndOutliveNoNode) {
+  openStation(6);
+  Node* layer = mainLayer();
+  Node* washed = Node::create();
+  Node* wet = Node::create();
+  wet->setOpacity(0);
+  Ref<Node> gone = Node::create();
+  layer->addChild(washed);
+  layer->addChild(wet);
+  bool wentOn = false;
+  Steps()
+      .fadeOut(washed, 1.0)
+      .fadeIn(wet, 1.0)
+      .fadeOut(gone.get(), 1.0)
+      .hide(gone.get())
+      .call([&wentOn] { wentOn = true; })
+      .wait(0.5)
+      .hide(washed)
+      .runOn(layer);
+  gone.reset();
+  ReleasePool::instance().drain();  // gone before the chain's first step
+  host().advanceSeconds(0.1);
+  EXPECT_TRUE(wentOn) << "a fade does not hold the chain up";
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(washed->getOpacity(), 0);
+  EXPECT_EQ(wet->getOpacity(), 255);
+  EXPECT_FALSE(washed->isVisible());
+}
+
 TEST_F(StationFrameTest, SparkleSweepFliesItsPathAndGoesHome) {
   openStation(6);
   ParticleSystem* sweep = ParticleSystem::create("particles/moveParticle.plist");

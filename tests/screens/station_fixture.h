@@ -1,0 +1,50 @@
+// StationTest: the headless fixture for one station, opened straight from the game's own
+// application (as "--station N" does): nodes by path, taps on them, the sounds started since a
+// mark and the running screen.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+#include "stations/station_registry.h"
+#include "support/headless_test.h"
+
+class StationTest : public HeadlessTest {
+ protected:
+  HeadlessHost& openStation(int number) {
+    return startHost(startingAtStation([] { return std::make_unique<AppDelegate>(); }, number));
+  }
+
+  engine::Node* node(const std::string& path) const { return host().findNode(path); }
+  engine::Sprite* sprite(const std::string& path) const {
+    return dynamic_cast<engine::Sprite*>(node(path));
+  }
+  std::string picture(const std::string& path) const {
+    engine::Sprite* found = sprite(path);
+    return found ? found->getPicturePath() : "<no sprite " + path + ">";
+  }
+  // As a player would: an interstitial shown over the game is closed first, since it covers it.
+  void tapNode(const std::string& path) {
+    host().closeInterstitial();
+    engine::Node* found = node(path);
+    ASSERT_NE(found, nullptr) << path;
+    host().tap(centreOnScreen(found));
+  }
+
+  // Sounds started from `mark` on (an index into startedSounds()).
+  std::vector<std::string> soundsSince(std::size_t mark) const {
+    const std::vector<std::string> all = host().startedSounds();
+    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
+  }
+  static bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+  }
+  std::string runningLayer() const {
+    return mainLayerClassName(engine::Director::instance().getRunningScene());
+  }
+};
