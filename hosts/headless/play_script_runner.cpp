@@ -350,13 +350,8 @@ void PlayScriptRunner::expectGone(const PlayCommand& command) {
 void PlayScriptRunner::expectOpened(const PlayCommand& command) {
   const std::vector<std::string> opened = host_.openedUrls();
   const bool found = heardSince(opened, openedSeen_, command.text);
-  if (!found) {
-    std::string heard;
-    for (std::size_t i = openedSeen_; i < opened.size(); ++i) heard += " " + opened[i];
-    fail(command.line, command.text + " was not opened (opened:" +
-                           (heard.empty() ? std::string(" nothing") : heard) + ")");
-  }
   openedSeen_ = opened.size();
+  if (!found) fail(command.line, command.text + " was not opened");
 }
 
 // Reads from the same mark as `expect opened` without moving it; no URL: nothing was opened.
