@@ -9,6 +9,7 @@
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "scenes/sound_paths.h"
+#include "stations/station_nodes.h"
 #include "stations/touch_tools.h"
 
 using namespace engine;
@@ -64,19 +65,6 @@ constexpr double kHintAgain = 0.5;  // a let-go tool's hint starts again after t
 
 constexpr int kEarRestFrame = 80;  // the ear corner with every tool in its place
 constexpr std::size_t kWater = 2;  // the face item the shower brings and the towel dries
-
-std::string numbered(const char* prefix, int n) {
-  return prefix + std::to_string(n);
-}
-
-// The named child, or an empty stand-in (the miss is logged and recorded by the lookup), so the
-// station stays playable on a pack that lacks it.
-Node* childOrStandIn(Node* parent, const std::string& name) {
-  if (Node* child = parent ? childNamed(parent, name) : nullptr) return child;
-  Node* standIn = Node::create();
-  if (parent) parent->addChild(standIn);
-  return standIn;
-}
 
 }  // namespace
 

@@ -322,6 +322,21 @@ TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
   EXPECT_TRUE(engine::isShownWithAncestors(node("@levelUpMenu"))) << "the reward popup";
 }
 
+TEST_F(StationFrameTest, ButtonsHiddenByTheFinishStepNoLongerAnswer) {
+  openStation(5);
+  Director::instance().runWithScene(createButtonsOfItsOwnStation());
+  auto* station = static_cast<ButtonsOfItsOwnStation*>(mainLayer());
+  station->finishStation();
+  host().advanceSeconds(1.6);  // the popup's reward animation
+  for (const char* button : {"@home", "@next"}) {
+    SCOPED_TRACE(button);
+    tapNode(button);
+    EXPECT_EQ(station->answered, FrameButton::None);
+  }
+  host().advanceSeconds(0.6);
+  EXPECT_EQ(mainLayer(), station) << "still on the station, under its popup";
+}
+
 TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByItsRecord) {
   openStation(5);
   Director::instance().runWithScene(createStationWithoutPhysics());
