@@ -194,11 +194,13 @@ TEST_F(DressUpTest, FailedCaptureLeavesTheButtonsHidden) {
 }
 
 TEST_F(DressUpTest, HomeWritesTheStationNumberEvenWhenNothingWasDone) {
+  host().advanceSeconds(kExitMenuGuardSeconds);
   tapNode("@home");
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kDressUp);
 }
 
 TEST_F(DressUpTest, NextLeadsOnToTheMealStation) {
+  host().advanceSeconds(kExitMenuGuardSeconds);
   tapNode("@next");
   host().advanceSeconds(1.0);
   EXPECT_EQ(runningLayer(), "GamePlaySceneEating");
