@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "promo/banner_scale.h"
-#include "promo/ndk_helper.h"
 
 namespace {
 
@@ -27,17 +26,24 @@ bool isBannerReport(json_t* methodParams) {
   return json_is_object(methodParams) && json_object_get(methodParams, "bundleid") != nullptr;
 }
 
-void handleBannerReport(json_t* methodParams) {
+void storeBannerReport(json_t* methodParams) {
   const int height = parseHeight(json_object_get(methodParams, "bundleid"));
+  const int sceneHeight = deviceSceneHeight();
   engine::SettingsStore& settings = engine::SettingsStore::shared();
+  if (!isPossibleBannerHeight(height, sceneHeight)) {
+    // A scale from such a height squeezes the scene to nothing, flips it, or stretches it.
+    engine::log(
+        "bridge: banner height %d refused (0 to %d on a screen %d pixels high); no banner "
+        "known",
+        height, sceneHeight / kMaxBannerShareDivisor, sceneHeight);
+    settings.setBool(keys::kScaleY, false);
+    return;
+  }
   settings.setInt(keys::kAdData, height);
   settings.setBool(keys::kScaleY, true);
 
   const float bannerHeight = static_cast<float>(height);
-  const int sceneHeight = deviceSceneHeight();
   engine::log("ad size form java %f", bannerHeight);
   engine::log("device scene height %d", sceneHeight);
   engine::log("scale of scene %f", sceneScaleForBanner(bannerHeight, sceneHeight));
-  SendMessageWithParams("hideAd", nullptr);
-  engine::log("breaked here");
 }

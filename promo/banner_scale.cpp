@@ -10,6 +10,10 @@ int deviceSceneHeight() {
   return static_cast<int>(view->getScaleY() * director.getWinSizeInPixels().height);
 }
 
+bool isPossibleBannerHeight(int bannerHeight, int sceneHeight) {
+  return bannerHeight >= 0 && bannerHeight <= sceneHeight / kMaxBannerShareDivisor;
+}
+
 float sceneScaleForBanner(float bannerHeight, int sceneHeight) {
   if (sceneHeight <= 0) return 1.0f;
   return 1.0f - bannerHeight / static_cast<float>(sceneHeight);

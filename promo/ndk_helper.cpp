@@ -1,5 +1,7 @@
 #include "promo/ndk_helper.h"
 
+#include <jansson.h>
+
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +70,11 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
   for (const NDKCallbackNode& entry : list) {
     if (entry.getName() != name) continue;
     if (isBannerReport(methodParams)) {
-      handleBannerReport(methodParams);
+      storeBannerReport(methodParams);
+      // Hidden until the next "showAd", also after a refused report: an unfitted scene must not
+      // lie under it.
+      SendMessageWithParams("hideAd", nullptr);
+      engine::log("breaked here");
       return;
     }
     // A target destroyed since it registered gets nothing.
@@ -80,10 +86,21 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
 }
 
 void NDKHelper::ReceiveMessageText(const std::string& text) {
+  if (text.size() > kMaxBridgeMessageBytes) {
+    engine::log("bridge: message of %zu bytes refused (at most %zu)", text.size(),
+                kMaxBridgeMessageBytes);
+    return;
+  }
+  // jansson passes over a raw NUL right after a number and takes the message without it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    engine::log("bridge: message refused: NUL byte at offset %zu", nul);
+    return;
+  }
   json_error_t error;
   json_t* root = json_loadb(text.data(), text.size(), 0, &error);
   if (!root) {
     std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
+    engine::log("bridge: message refused: not JSON (line %d: %s)", error.line, error.text);
     return;
   }
   HandleMessage(json_object_get(root, "calling_method_name"),

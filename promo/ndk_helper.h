@@ -11,8 +11,6 @@
 // dropped, and a callback already queued on a node dies with the node's actions.
 #pragma once
 
-#include <jansson.h>
-
 #include <concepts>
 #include <cstddef>
 #include <string>
@@ -21,6 +19,13 @@
 #include "engine/core/object.h"
 #include "engine/core/value.h"
 #include "engine/scene/node.h"
+
+// jansson's value type; only its implementation files need the library's header.
+struct json_t;
+
+// The longest incoming message accepted. Real ones are well under 200 bytes; a longer one is
+// refused before it is parsed, so a runaway sender cannot make the parser allocate gigabytes.
+inline constexpr std::size_t kMaxBridgeMessageBytes = 64 * 1024;
 
 // A bridge callback: called on its target with (target, data), where data is the message's
 // parameter as an engine::Value* (every scalar a String), or null when there was none.
@@ -82,8 +87,9 @@ class NDKHelper {
 
   // Dispatches one incoming message (either argument may be null). Main thread only.
   static void HandleMessage(json_t* methodName, json_t* methodParams);
-  // Parses one incoming message's text and dispatches it; unparseable text is reported on
-  // standard error and dropped. Main thread only.
+  // Parses one incoming message's text and dispatches it. Text longer than
+  // kMaxBridgeMessageBytes or holding a NUL byte is refused unparsed; unparseable text is
+  // reported on standard error. Every refusal is also logged ("bridge: ..."). Main thread only.
   static void ReceiveMessageText(const std::string& text);
 };
 

@@ -1,4 +1,6 @@
 // The bridge's conversions between engine values and JSON.
+#include <jansson.h>
+
 #include <sstream>
 #include <string>
 

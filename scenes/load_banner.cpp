@@ -22,12 +22,20 @@ Dictionary* loadBanner::adRequestParams() {
 
 void loadBanner::setSceneScale(Layer* layer) {
   SettingsStore& store = SettingsStore::shared();
-  const bool heightKnown = store.getBool(keys::kScaleY, false);
+  const int screenHeight = deviceSceneHeight();
+  const int storedHeight = store.getInt(keys::kAdData, 0);
+  bool heightKnown = store.getBool(keys::kScaleY, false);
+  if (heightKnown && !isPossibleBannerHeight(storedHeight, screenHeight)) {
+    // The window shrank since the report: treated as no banner known, as the bridge treats a
+    // report of such a height.
+    log("banner: stored height %d does not fit a screen %d pixels high; no banner known",
+        storedHeight, screenHeight);
+    heightKnown = false;
+  }
   const bool allowed = store.getBool(keys::kBannerAllowed, false);
   if (heightKnown) {
     SendMessageWithParams("showAd", nullptr);
-    const int screenHeight = deviceSceneHeight();
-    const float bannerHeight = static_cast<float>(store.getInt(keys::kAdData, 0));
+    const float bannerHeight = static_cast<float>(storedHeight);
     log("ad size form java %f", bannerHeight);
     log("device scene height %d", screenHeight);
     const float scale = sceneScaleForBanner(bannerHeight, screenHeight);

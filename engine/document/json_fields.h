@@ -7,18 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/document/parse_report.h"
 
 namespace engine {
-
-// The first error (which rejects the whole document) and the warnings of one parse.
-struct ParseReport {
-  std::string error;
-  std::vector<std::string> warnings;
-  bool failed() const { return !error.empty(); }
-};
 
 // Conversions of one value; false when the value has another type or is out of range.
 bool jsonToFloat(const json_t* value, float& out);  // any finite number

@@ -1,6 +1,9 @@
 #include "engine/document/scene_parser.h"
 
+#include <jansson.h>
+
 #include <cstdint>
+#include <memory>
 
 #include "engine/document/timeline_parser.h"
 

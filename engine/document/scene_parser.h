@@ -3,10 +3,11 @@
 // unknown keys only add warnings.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
-#include "engine/document/json_fields.h"
+#include "engine/document/parse_report.h"
 #include "engine/document/scene_description.h"
 
 namespace engine {

@@ -27,6 +27,14 @@ SDL_Color toSdl(Color4B c) {
   return {c.r, c.g, c.b, c.a};
 }
 
+// Whether a vertex lies within kMaxDesignSizesOutside of the design area; false for NaN and
+// infinities too, which fail every comparison.
+bool isDrawable(Vec2 p, Size design) {
+  const float reach = SdlDrawListPainter::kMaxDesignSizesOutside;
+  return p.x >= -reach * design.width && p.x <= (1 + reach) * design.width &&
+         p.y >= -reach * design.height && p.y <= (1 + reach) * design.height;
+}
+
 }  // namespace
 
 SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer)
@@ -53,6 +61,17 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
   return made;
 }
 
+void SdlDrawListPainter::keepDrawableTriangles(const int* indices, std::size_t count) {
+  kept_.clear();
+  for (std::size_t t = 0; t + 3 <= count; t += 3) {
+    const int* triangle = indices + t;
+    const auto drawable = [&](int i) { return drawable_[static_cast<std::size_t>(i)]; };
+    if (drawable(triangle[0]) && drawable(triangle[1]) && drawable(triangle[2])) {
+      kept_.insert(kept_.end(), triangle, triangle + 3);
+    }
+  }
+}
+
 void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int outputWidth,
                                int outputHeight, uint8_t fadeOpacity) {
   assert(designSize.width > 0 && designSize.height > 0 && "empty design size");
@@ -64,11 +83,25 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
   const float sy = static_cast<float>(outputHeight) / designSize.height;
   vertices_.clear();
   vertices_.reserve(list.vertices().size());
-  for (const DrawVertex& v : list.vertices()) {
+  drawable_.assign(list.vertices().size(), true);
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < list.vertices().size(); ++i) {
+    const DrawVertex& v = list.vertices()[i];
+    if (!isDrawable(v.position, designSize)) {
+      drawable_[i] = false;
+      ++refused;
+    }
     vertices_.push_back({{v.position.x * sx, (designSize.height - v.position.y) * sy},
                          toSdl(v.color),
                          {v.uv.x, v.uv.y}});
   }
+  if (refused > 0 && !refusing_) {
+    // Once per stretch of such frames, not every frame.
+    log("RENDER: %zu vertices are not finite or lie more than %g screens outside; their "
+        "triangles are not drawn",
+        refused, static_cast<double>(kMaxDesignSizesOutside));
+  }
+  refusing_ = refused > 0;
   const int vertexCount = static_cast<int>(vertices_.size());
   for (const DrawCommand& command : list.commands()) {
     if (command.indexCount == 0) continue;
@@ -77,8 +110,15 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
       texture = uploaded(*command.texture);
       if (!texture) continue;
     }
-    arrangeTriangles(vertices_.data(), list.indices().data() + command.firstIndex,
-                     command.indexCount, texture != nullptr, arranged_, runs_);
+    const int* indices = list.indices().data() + command.firstIndex;
+    std::size_t indexCount = command.indexCount;
+    if (refusing_) {
+      keepDrawableTriangles(indices, indexCount);
+      if (kept_.empty()) continue;
+      indices = kept_.data();
+      indexCount = kept_.size();
+    }
+    arrangeTriangles(vertices_.data(), indices, indexCount, texture != nullptr, arranged_, runs_);
     for (const IndexRun& run : runs_) {
       if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount,
                              arranged_.data() + run.first, static_cast<int>(run.count)) != 0) {

@@ -28,6 +28,14 @@ bool isOpenableLink(std::string_view url) {
   const std::size_t colon = url.find("://");
   if (colon == std::string_view::npos || colon + 3 == url.size()) return false;
   const std::string_view scheme = url.substr(0, colon);
-  return std::ranges::any_of(kOpenableSchemes,
-                             [scheme](std::string_view s) { return sameIgnoringCase(scheme, s); });
+  if (!std::ranges::any_of(kOpenableSchemes,
+                           [scheme](std::string_view s) { return sameIgnoringCase(scheme, s); })) {
+    return false;
+  }
+  // User info ("https://trusted.example@other.example/") makes a link look like one host and
+  // open another. A backslash does not end the authority here: some parsers read it as part of
+  // the user info, others as a path separator.
+  const std::string_view rest = url.substr(colon + 3);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  return authority.find('@') == std::string_view::npos;
 }

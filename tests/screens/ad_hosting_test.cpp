@@ -95,6 +95,21 @@ TEST_F(AdHostingTest, UnknownBannerIsAskedForOnlyWhenAllowed) {
   EXPECT_EQ(NDKHelper::selectorList()[0].getGroup(), "bannerSel");
 }
 
+TEST_F(AdHostingTest, StoredBannerTallerThanAQuarterOfTheScreenCountsAsUnknown) {
+  start(false);
+  store().setBool(keys::kScaleY, true);
+  store().setBool(keys::kBannerAllowed, true);
+  store().setInt(keys::kAdData, 161);  // the 640-pixel screen holds at most 160
+  screen()->setSceneScale(screen());
+  EXPECT_FLOAT_EQ(screen()->getScaleY(), 1.0f);
+  EXPECT_EQ(sent(), std::vector<std::string>{"loadAdMobBanner"}) << "asked for again, not shown";
+  const auto& log = host().logLines();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "banner: stored height 161 does not fit a screen 640 pixels high; no banner "
+                      "known"),
+            log.end());
+}
+
 TEST_F(AdHostingTest, BannerReportTakesEffectAtTheNextFit) {
   start(false);
   store().setBool(keys::kBannerAllowed, true);

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <jansson.h>
 
 #include <climits>
 #include <memory>
@@ -78,6 +79,11 @@ class NdkHelperTest : public ::testing::Test {
     scene_->addChild(listener);
     NDKHelper::AddSelector(group, name, &Listener::onMessage, listener);
     return listener;
+  }
+
+  static std::string bannerReport(const std::string& bundleid) {
+    return R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":)" +
+           bundleid + "}}";
   }
 
   void runFrames(int frames = 1) {
@@ -211,6 +217,45 @@ TEST_F(NdkHelperTest, MalformedTextIsReportedOnStandardErrorAndDropped) {
   EXPECT_THAT(errors, HasSubstr("error: on line 1: "));
   EXPECT_EQ(errors.back(), '\n');
   EXPECT_EQ(calls.count, 0);
+  ASSERT_EQ(logs_.size(), 2u);
+  EXPECT_THAT(logs_[0], HasSubstr("bridge: message refused: not JSON (line 2: "));
+  EXPECT_THAT(logs_[1], HasSubstr("bridge: message refused: not JSON (line 1: "));
+}
+
+TEST_F(NdkHelperTest, MessagesWithANulByteOrTooLongAreRefusedBeforeParsing) {
+  using namespace std::string_literals;
+  const std::string known = R"({"calling_method_name":"known","calling_method_params":)";
+  // Padding a valid message with blanks to an exact length.
+  auto sized = [&](std::size_t length) {
+    std::string text = known + "1}";
+    return text + std::string(length - text.size(), ' ');
+  };
+  struct Case {
+    std::string text;
+    const char* log;
+  };
+  const Case cases[] = {
+      {known + "123\0}"s, "bridge: message refused: NUL byte at offset 58"},
+      {known + "\"a\0b\"}"s, "bridge: message refused: NUL byte at offset 57"},
+      {known + "1}\0"s, "bridge: message refused: NUL byte at offset 57"},
+      {"\0"s + known + "1}", "bridge: message refused: NUL byte at offset 0"},
+      {sized(kMaxBridgeMessageBytes + 1), "bridge: message of 65537 bytes refused (at most 65536)"},
+      {known + "\"" + std::string(50u << 20, 'x') + "\"}",
+       "bridge: message of 52428858 bytes refused (at most 65536)"},
+  };
+  Calls calls;
+  addListener(&calls, "g", "known");
+  for (const Case& c : cases) {
+    logs_.clear();
+    NDKHelper::ReceiveMessageText(c.text);
+    EXPECT_THAT(logs_, ElementsAre(c.log));
+  }
+  runFrames();
+  EXPECT_EQ(calls.count, 0);
+
+  NDKHelper::ReceiveMessageText(sized(kMaxBridgeMessageBytes));
+  runFrames();
+  EXPECT_EQ(calls.count, 1) << "a message of the longest length is accepted";
 }
 
 // Banner-height report ----------------------------------------------------------------------
@@ -240,21 +285,46 @@ TEST_F(NdkHelperTest, BannerHeightIsReadLikeAtoi) {
     int expected;
   };
   const Case cases[] = {
-      {R"("50")", 50}, {R"("  42px")", 42}, {R"("-3")", -3},
-      {R"("abc")", 0}, {R"("")", 0},        {"75", 0},
-      {"null", 0},     {"[\"50\"]", 0},     {R"("99999999999999999999")", INT_MAX},
-      {R"("+8")", 8},
+      {R"("50")", 50}, {R"("  42px")", 42}, {R"("abc")", 0}, {R"("")", 0},      {"75", 0},
+      {"null", 0},     {"[\"50\"]", 0},     {R"("+8")", 8},  {R"("160")", 160},
   };
   Calls calls;
   addListener(&calls, "bannerSel", "returnFromBanner");
   for (const Case& c : cases) {
     engine::SettingsStore::shared().setInt("adData", 12345);
-    NDKHelper::ReceiveMessageText(
-        std::string(R"({"calling_method_name":"returnFromBanner","calling_method_params":)") +
-        R"({"bundleid":)" + c.bundleid + "}}");
+    NDKHelper::ReceiveMessageText(bannerReport(c.bundleid));
     EXPECT_EQ(engine::SettingsStore::shared().getInt("adData", -1), c.expected) << c.bundleid;
   }
   EXPECT_EQ(phone_.count("hideAd"), std::size(cases));
+  runFrames();
+  EXPECT_EQ(calls.count, 0);
+}
+
+// On the fixture's 640-pixel-high screen a banner may be 0 to 160 pixels high.
+TEST_F(NdkHelperTest, ImpossibleBannerHeightsAreRefusedAndLeaveNoBannerKnown) {
+  const char* heights[] = {R"("-1")",
+                           R"("-500")",
+                           R"("161")",
+                           R"("640")",
+                           R"("2147483647")",
+                           R"("99999999999999")",
+                           R"("-99999999999999999999")"};
+  Calls calls;
+  addListener(&calls, "bannerSel", "returnFromBanner");
+  for (const char* height : heights) {
+    auto& settings = engine::SettingsStore::shared();
+    settings.setInt("adData", 50);
+    settings.setBool("scaleY", true);
+    logs_.clear();
+    NDKHelper::ReceiveMessageText(bannerReport(height));
+    EXPECT_FALSE(settings.getBool("scaleY", true)) << height;
+    EXPECT_EQ(settings.getInt("adData", -1), 50) << height;
+    ASSERT_EQ(logs_.size(), 2u) << height;
+    EXPECT_THAT(logs_[0], HasSubstr("bridge: banner height "));
+    EXPECT_THAT(logs_[0], HasSubstr(" refused (0 to 160 on a screen 640 pixels high)"));
+    EXPECT_EQ(logs_[1], "breaked here");
+  }
+  EXPECT_EQ(phone_.count("hideAd"), std::size(heights));
   runFrames();
   EXPECT_EQ(calls.count, 0);
 }

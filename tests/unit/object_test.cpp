@@ -116,7 +116,8 @@ TEST_F(ObjectTest, WeakHandleCopiedAfterItsObjectIsGoneStaysEmpty) {
   early.reset();
   EXPECT_FALSE(copied);
   EXPECT_FALSE(assigned);
-  assigned = assigned;  // self-assignment keeps the handle intact
+  WeakRef<Probe>& same = assigned;  // through a reference, so the compiler lets it be
+  assigned = same;                  // self-assignment keeps the handle intact
   EXPECT_FALSE(assigned);
 }
 

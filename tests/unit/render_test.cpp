@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/platform/sdl_renderer.h"
 #include "engine/scene/sprite.h"
@@ -207,6 +210,49 @@ TEST_F(RenderTest, InvisibleNodesAndTheirChildrenAreNotDrawn) {
 
   EXPECT_TRUE(colorNear(pixelAtDesign({200, 320}), kRed));
   EXPECT_TRUE(colorNear(pixelAtDesign({700, 320}), kRed));
+}
+
+TEST_F(RenderTest, TrianglesFarOutsideOrNotFiniteAreLeftOutAndTheRestIsDrawn) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    Vec2 position;
+    float scaleY;
+    bool drawn;  // the red cover is drawn over the green square
+  };
+  const Case cases[] = {
+      {"squeezed by a banner of 2147483647 pixels", {480, 320}, -3355442.25f, false},
+      {"scaled to infinity", {480, 320}, inf, false},
+      {"at NaN", {nan, 320}, 1, false},
+      {"at infinity", {480, -inf}, 1, false},
+      {"a trillion points away", {1e12f, 320}, 1, false},
+      {"wide but within four screens", {480, 320}, 1, true},
+  };
+  for (const Case& c : cases) {
+    runScene();
+    drawFrame();  // a clean frame in between, so each case may log again
+    std::vector<std::string> logs;
+    const int sink = addLogSink([&](const std::string& line) { logs.push_back(line); });
+    Scene* scene = runScene();
+    ColorQuad* green = ColorQuad::create(kGreen, {100, 100});
+    green->setPosition(200, 320);
+    scene->addChild(green);
+    // Untextured like the green square, so both share one draw command.
+    ColorQuad* cover = ColorQuad::create(kRed, {7000, 640});
+    cover->setPosition(c.position);
+    cover->setScaleY(c.scaleY);
+    scene->addChild(cover);
+    drawFrame();
+    drawFrame();
+    removeLogSink(sink);
+
+    EXPECT_TRUE(colorNear(pixelAtDesign({200, 320}), c.drawn ? kRed : kGreen)) << c.name;
+    const auto refusals = std::count_if(logs.begin(), logs.end(), [](const std::string& line) {
+      return line.starts_with("RENDER: ") && line.ends_with("their triangles are not drawn");
+    });
+    EXPECT_EQ(refusals, c.drawn ? 0 : 1) << c.name << ": logged once, not every frame";
+  }
 }
 
 TEST_F(RenderTest, FadeDarkensTheFrameDuringASceneChange) {

@@ -69,6 +69,13 @@ public final class BridgeJniTest {
     expectReceived(
         "non-ASCII text round trip", echoed("{\"t\":\"Gr\\u00FC\\u00DFe \\uD83D\\uDE00\\uFFFD\"}"));
 
+    // A NUL character, which the conversion from Java keeps, refuses the whole message; so
+    // does a message longer than 64 KiB.
+    AndroidNDKHelper.CPPNativeCallHandler(echo("123\u0000"));
+    AndroidNDKHelper.CPPNativeCallHandler(echo("\"" + "x".repeat(64 * 1024) + "\""));
+    BridgeTestDriver.runFrames(1);
+    expectReceived("messages with a NUL or too long are refused");
+
     // The banner-height report is answered inside the call, and stored.
     AndroidNDKHelper.CPPNativeCallHandler(
         "{\"calling_method_name\":\"returnFromBanner\",\"calling_method_params\":{\"bundleid\":\"50\"}}");

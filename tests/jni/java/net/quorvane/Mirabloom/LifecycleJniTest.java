@@ -127,6 +127,13 @@ public final class LifecycleJniTest {
       {"https://example.org/\u00e9", false, false},
       {"https://example.org/\n", false, false},
       {"https://", false, false},
+      {"https://user:pass@example.org", false, false},
+      {"https://example.org@evil.example/page", false, false},
+      {"HTTP://@example.org", false, false},
+      {"https://example.org\\@evil.example", false, false},
+      {"market://someone@details?id=net.quorvane.Mirabloom", false, false},
+      {"https://example.org/people/@kim?to=a@b.example#at@", true, true},
+      {"market://details?id=x&ref=a@b", true, true},
       {"", false, false},
     };
     for (Object[] c : cases) {
