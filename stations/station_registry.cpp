@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
+#include "stations/cake.h"
 #include "stations/dress_up.h"
 #include "stations/make_up.h"
 
@@ -17,6 +18,7 @@ namespace {
 const StationRecord* const kRecords[] = {
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
+    &kCakeRecord,     // 10
 };
 
 class StationTable : public StationNavigation {
