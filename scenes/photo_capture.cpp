@@ -22,6 +22,12 @@ constexpr Vec2 kPhotoRest{480, -130};
 constexpr int kPhotoZ = 5;
 constexpr float kPhotoShare = 0.5f;       // of the screen in each direction
 constexpr float kPhotoRestScale = 0.15f;  // before the view's stretch
+constexpr const char* kFramePicture = "photoFrame.png";
+constexpr const char* kFlashPicture = "photoFlash.png";
+constexpr float kFrameBorder = 0.05f;  // of the photo's width, on every side
+constexpr float kPhotoTilt = -4;       // degrees
+constexpr double kFlashSeconds = 0.25;
+constexpr int kFlashZ = 100;
 
 void setShown(const std::vector<Node*>& nodes, bool shown) {
   for (Node* node : nodes) {
@@ -41,6 +47,7 @@ void flyPhotoAway(Node& layer) {
   photo->setPosition(kPhotoCentre);
   photo->setScale(window.width / picture.width * kPhotoShare,
                   window.height / picture.height * kPhotoShare);
+  framePhoto(*photo);
   layer.addChild(photo, kPhotoZ);
   const float restScale = kPhotoRestScale / Director::instance().getView()->getScaleY();
   WeakRef<Sprite> weak(photo);
@@ -54,6 +61,30 @@ void flyPhotoAway(Node& layer) {
 }
 
 }  // namespace
+
+void framePhoto(Sprite& photo) {
+  const Size picture = photo.getContentSize();
+  Sprite* frame = Sprite::create(kFramePicture);
+  const Size frameSize = frame->getContentSize();
+  if (picture.width <= 0 || frameSize.width <= 0 || frameSize.height <= 0) return;
+  const float border = picture.width * kFrameBorder;
+  frame->setPosition(picture.width / 2, picture.height / 2);
+  frame->setScale((picture.width + 2 * border) / frameSize.width,
+                  (picture.height + 2 * border) / frameSize.height);
+  photo.addChild(frame, -1);
+  photo.setRotation(kPhotoTilt);
+}
+
+void flashScreen(Node& layer) {
+  Sprite* flash = Sprite::create(kFlashPicture);
+  const Size size = flash->getContentSize();
+  if (size.width <= 0 || size.height <= 0) return;
+  const Size window = Director::instance().getVisibleSize();
+  flash->setPosition(window.width / 2, window.height / 2);
+  flash->setScale(window.width / size.width, window.height / size.height);
+  layer.addChild(flash, kFlashZ);
+  flash->runAction(Sequence::create({FadeOut::create(kFlashSeconds), RemoveSelf::create()}));
+}
 
 std::string galleryImagePath() {
   return FileUtils::instance().writablePath() + kGalleryImageName;
@@ -95,5 +126,6 @@ void finishPhotoCapture(loadAd& station, bool succeeded, Node* cameraButton,
     log("photo: the capture failed");
     return;
   }
+  flashScreen(station);
   flyPhotoAway(station);
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Node;
+class Sprite;
 }  // namespace engine
 
 class loadAd;
@@ -18,6 +19,13 @@ inline constexpr const char* kGalleryImageName = "GalleryImageName.png";
 
 // The picture file: the writable directory followed by "GalleryImageName.png".
 std::string galleryImagePath();
+
+// Dresses a shown photo as a print: a white border with a soft shadow (a child drawn behind
+// it, so it follows the photo's moves and scale) and a slight tilt.
+void framePhoto(engine::Sprite& photo);
+
+// A short white camera flash over the whole screen, on `layer` above everything in it.
+void flashScreen(engine::Node& layer);
 
 // The completion of a capture: whether it succeeded and the path the engine wrote.
 using ScreenShotDone = std::function<void(bool succeeded, const std::string& path)>;

@@ -53,8 +53,9 @@ bool GamePlaySceneSelection::init() {
 
   homeItem_ = MenuItemImage::create("home.png", "home.png",
                                     [this](Object* sender) { eventHandler(sender); });
-  homeItem_->setPosition(40, 30);
-  addSoundButton(110, 30, this);
+  // 72-point buttons, clear of the screen's corner (docs/art-style.md).
+  homeItem_->setPosition(60, 52);
+  addSoundButton(150, 52, this);
   homeMenu_ = Menu::createWithItem(homeItem_);
   homeMenu_->setPosition(0, 0);
   addChild(homeMenu_, kHomeMenuZ);

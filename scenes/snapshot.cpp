@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kMenuZ = 5;
 constexpr int kPictureZ = 0;
+constexpr int kBackgroundZ = -1;
+constexpr const char* kBackgroundPicture = "snapshotBg.png";
+// The photo fills this share of the screen to the right of the button column, so the buttons
+// never cover what was photographed.
+constexpr float kPictureShare = 0.7f;
+constexpr Vec2 kPictureCentre{566, 330};
 
 }  // namespace
 
@@ -51,9 +57,11 @@ MenuItemImage* GamePlaySceneSnapShot::pulsingItem(const char* picture, float x, 
 }
 
 void GamePlaySceneSnapShot::addPicture() {
+  Sprite* background = Sprite::create(kBackgroundPicture);
+  background->setAnchorPoint({0, 0});
+  addChild(background, kBackgroundZ);
   Sprite* picture = Sprite::create(galleryImagePath());
-  picture->setAnchorPoint({0, 0});
-  picture->setPosition(0, 0);
+  picture->setPosition(kPictureCentre);
   addChild(picture, kPictureZ);
   const Size size = picture->getContentSize();
   if (size.width <= 0 || size.height <= 0) {
@@ -61,7 +69,9 @@ void GamePlaySceneSnapShot::addPicture() {
     return;
   }
   const Size window = Director::instance().getWinSizeInPixels();
-  picture->setScale(window.width / size.width, window.height / size.height);
+  picture->setScale(window.width / size.width * kPictureShare,
+                    window.height / size.height * kPictureShare);
+  framePhoto(*picture);
 }
 
 void GamePlaySceneSnapShot::eventHandler(Object* sender) {

@@ -33,8 +33,7 @@ const StationRecord kDressUpRecord{
     .sceneFile = "DressUp.csb",
     .girlFile = "DressUpGirl.csb",
     .girlTimelines = 2,
-    .buttons =
-        ButtonRow{{150, 560}, {360, 560}, engine::Vec2{290, 560}, {220, 560}, wardrobeParticles()},
+    .buttons = wardrobeButtonRow(),
     .exitMenuZ = 1,
     .homePointer = 6,
     .next = 7,

@@ -33,8 +33,7 @@ const StationRecord kMakeUpRecord{
     .sceneFile = "MakeUp.csb",
     .girlFile = "MakeUpGirl.csb",
     .girlTimelines = 2,
-    .buttons =
-        ButtonRow{{40, 560}, {250, 560}, engine::Vec2{180, 560}, {110, 560}, wardrobeParticles()},
+    .buttons = wardrobeButtonRow(),
     .exitMenuZ = 1,
     .homePointer = 5,
     .next = 6,

@@ -103,7 +103,8 @@ class ToolBoard {
   ToolBoard(const ToolBoard&) = delete;
   ToolBoard& operator=(const ToolBoard&) = delete;
 
-  // Adds a row (disarmed) and returns its number, the row's index in the board.
+  // Adds a row (disarmed) and returns its number, the row's index in the board. Rows are added
+  // while the station builds, never from a row's own callbacks.
   int add(ToolRow row);
 
   void arm(int tool);

@@ -66,9 +66,13 @@ Sprite* spriteAtPath(Node* girl, const NodePath& path) {
 
 }  // namespace
 
-std::vector<ParticleSlot> wardrobeParticles() {
+ButtonRow wardrobeButtonRow() {
   const ParticleSlot sweep{"particles/moveParticle.plist", {480, 320}, 6};
-  return {{"particles/DressUpEnd.plist", {480, 320}, 5}, sweep, sweep};
+  return ButtonRow{{60, 582},
+                   {400, 582},
+                   Vec2{240, 582},
+                   {150, 582},
+                   {{"particles/DressUpEnd.plist", {480, 320}, 5}, sweep, sweep}};
 }
 
 WardrobeStation::WardrobeStation(const StationRecord& record, const WardrobeLook& look)

@@ -48,8 +48,10 @@ struct WardrobeLook {
   std::array<WardrobeCategory, kCategoryCount> categories;
 };
 
-// The particle systems both rows build: the apply sparkle and the two sweeps.
-std::vector<ParticleSlot> wardrobeParticles();
+// The row both wardrobe stations share: 72-point buttons 90 apart, 20 from the screen edges and
+// clear of the category bar, the sound and camera buttons between home and next; the apply
+// sparkle and the two sweeps.
+ButtonRow wardrobeButtonRow();
 
 class WardrobeStation : public StationFrame {
  public:

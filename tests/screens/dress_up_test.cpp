@@ -149,6 +149,33 @@ TEST_F(DressUpTest, CameraWorksOnlyAfterTheFirstItemAndThenEveryTime) {
   }
 }
 
+TEST_F(DressUpTest, PhotoShowsAsATiltedFramedPrintAfterAShortFlash) {
+  host().advanceSeconds(kIntroSeconds);
+  chooseItem(3, 4);
+  tapNode("@camera");
+  host().advanceFrames(3);
+  auto shown = [&](const std::string& path) -> Sprite* {
+    for (Node* child :
+         Director::instance().getRunningScene()->getChildren().front()->getChildren()) {
+      auto* sprite = dynamic_cast<Sprite*>(child);
+      if (sprite && sprite->getPicturePath() == path) return sprite;
+    }
+    return nullptr;
+  };
+  Sprite* print = shown(FileUtils::instance().writablePath() + "GalleryImageName.png");
+  ASSERT_NE(print, nullptr);
+  EXPECT_NE(print->getRotation(), 0.0f);
+  ASSERT_EQ(print->getChildren().size(), 1u);
+  auto* frame = dynamic_cast<Sprite*>(print->getChildren().front());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->getPicturePath(), "photoFrame.png");
+  EXPECT_LT(frame->getLocalZOrder(), 0) << "behind the photo";
+  EXPECT_GT(frame->getBoundingBox().size.width, print->getContentSize().width);
+  ASSERT_NE(shown("photoFlash.png"), nullptr);
+  host().advanceSeconds(0.4);
+  EXPECT_EQ(shown("photoFlash.png"), nullptr) << "the flash is short";
+}
+
 TEST_F(DressUpTest, FailedCaptureLeavesTheButtonsHidden) {
   host().advanceSeconds(kIntroSeconds);
   chooseItem(0, 1);

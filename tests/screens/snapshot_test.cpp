@@ -55,15 +55,22 @@ class SnapshotTest : public NavigationTest {
   }
 };
 
-TEST_F(SnapshotTest, PhotoCoversTheScreenUnderTwoPulsingItems) {
+TEST_F(SnapshotTest, FramedPhotoKeepsClearOfTwoPulsingItems) {
   HeadlessHost& game = openSnapshot();
   Sprite* picture = photo();
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->getAnchorPoint(), Vec2(0, 0));
-  EXPECT_EQ(picture->getPosition(), Vec2(0, 0));
   EXPECT_EQ(picture->getLocalZOrder(), 0);
-  EXPECT_FLOAT_EQ(picture->getScaleX(), 2.0f);
-  EXPECT_FLOAT_EQ(picture->getScaleY(), 2.0f);
+  EXPECT_FLOAT_EQ(picture->getScaleX(), 2.0f * 0.7f);
+  EXPECT_FLOAT_EQ(picture->getScaleY(), 2.0f * 0.7f);
+  EXPECT_NE(picture->getRotation(), 0.0f) << "tilted like a print";
+  ASSERT_EQ(picture->getChildren().size(), 1u) << "its white frame";
+  // The tilted print with its border stays on screen and right of the button column.
+  const Rect box = picture->getBoundingBox();
+  const float border = 0.05f * picture->getContentSize().width * picture->getScaleX();
+  EXPECT_GT(box.minX() - border, 84 + 38);
+  EXPECT_LT(box.maxX() + border, 960);
+  EXPECT_GT(box.minY() - border, 0);
+  EXPECT_LT(box.maxY() + border, 640);
 
   MenuItemImage* home = item("home.png");
   MenuItemImage* replay = item("replay.png");

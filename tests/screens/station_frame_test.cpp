@@ -93,8 +93,8 @@ TEST_F(StationFrameTest, BuildPutsUpTheButtonRowOfTheStationsTable) {
     Vec2 home, next, camera, sound;
   };
   const Case cases[] = {
-      {5, {40, 560}, {250, 560}, {180, 560}, {110, 560}},
-      {6, {150, 560}, {360, 560}, {290, 560}, {220, 560}},
+      {5, {60, 582}, {400, 582}, {240, 582}, {150, 582}},
+      {6, {60, 582}, {400, 582}, {240, 582}, {150, 582}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.station);

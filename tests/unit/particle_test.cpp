@@ -72,17 +72,17 @@ TEST(ParticleDefinitionParse, ReadsTheAssetPacksSoundSparkle) {
   std::optional<ParticleDefinition> d = parseParticleDefinition(text.str());
   ASSERT_TRUE(d);
   EXPECT_FLOAT_EQ(d->duration, -1);
-  EXPECT_FLOAT_EQ(d->emissionRate, 25);
-  EXPECT_EQ(d->maxParticles, 30);
+  EXPECT_FLOAT_EQ(d->emissionRate, 5);
+  EXPECT_EQ(d->maxParticles, 6);
   EXPECT_FLOAT_EQ(d->angleVariance, 180);
   EXPECT_FLOAT_EQ(d->gravityy, 20);
-  EXPECT_FLOAT_EQ(d->finishParticleSize, 4);
-  EXPECT_FLOAT_EQ(d->startColor.g, 0.75f);
-  EXPECT_FLOAT_EQ(d->startColorVariance.b, 0.5f);
-  EXPECT_FLOAT_EQ(d->finishColor.r, 0.6f);
+  EXPECT_FLOAT_EQ(d->finishParticleSize, 2);
+  EXPECT_FLOAT_EQ(d->startColor.g, 0.97f);
+  EXPECT_FLOAT_EQ(d->startColorVariance.b, 0);
+  EXPECT_FLOAT_EQ(d->finishColor.r, 1);
   EXPECT_FLOAT_EQ(d->finishColor.a, 0);
   EXPECT_FLOAT_EQ(d->sourcePositionVariancex, 30);
-  EXPECT_EQ(d->textureFileName, "particles/particle.png");
+  EXPECT_EQ(d->textureFileName, "particles/sparkle.png");
 }
 
 TEST(ParticleDefinitionParse, MissingKeysTakeTheirDefaults) {

@@ -272,7 +272,7 @@ TEST_F(PlayScriptTest, InputCommandsTakeTheirDocumentedFrames) {
   } cases[] = {
       {"tap 10 20", {"down 10,20 @1", "up 10,20 @2"}, 2},
       {"tap @button", {"down 200,200 @1", "up 200,200 @2"}, 2},
-      {"tap @button/label", {"down 170,170 @1", "up 170,170 @2"}, 2},
+      {"tap @button/label", {"down 162,162 @1", "up 162,162 @2"}, 2},
       {"down 0 0\nmove 10 0 5\nup", {"down 0,0 @1", "move 5", "up 10,0 @7"}, 7},
       {"drag 0 0 100 0", {"down 0,0 @1", "move 10", "up 100,0 @12"}, 12},
       {"drag 0 0 @button 3", {"down 0,0 @1", "move 3", "up 200,200 @5"}, 5},

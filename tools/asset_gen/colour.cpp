@@ -1,8 +1,10 @@
 #include "tools/asset_gen/colour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "tools/asset_gen/numbers.h"
 #include "tools/asset_gen/recipe_error.h"
@@ -61,19 +63,75 @@ Colour fromHex(const std::string& digits) {
   }
 }
 
+struct Hsl {
+  double hue = 0;  // degrees
+  double saturation = 0;
+  double lightness = 0;
+};
+
+Hsl toHsl(const Colour& c) {
+  double high = std::max({c.red, c.green, c.blue});
+  double low = std::min({c.red, c.green, c.blue});
+  Hsl hsl{0, 0, (high + low) / 2};
+  double range = high - low;
+  if (range <= 0) return hsl;
+  hsl.saturation = range / (1 - std::fabs(2 * hsl.lightness - 1));
+  if (high == c.red) {
+    hsl.hue = 60 * std::fmod((c.green - c.blue) / range + 6, 6);
+  } else if (high == c.green) {
+    hsl.hue = 60 * ((c.blue - c.red) / range + 2);
+  } else {
+    hsl.hue = 60 * ((c.red - c.green) / range + 4);
+  }
+  return hsl;
+}
+
+double parseLightness(const std::string& text) {
+  double lightness = evaluateNumber(text);
+  if (lightness < 0 || lightness > 1) throw RecipeError("lightness must be 0..1");
+  return lightness;
+}
+
+// "NAME", "NAME.K", with an optional ":LIGHTNESS"; nothing when NAME is no palette.
+std::optional<Colour> paletteColour(const std::string& text, const ColourContext& context) {
+  if (!context.palettes) return std::nullopt;
+  std::string word = text.substr(0, text.find(':'));
+  std::string name = word.substr(0, word.find('.'));
+  auto palette = context.palettes->find(name);
+  if (palette == context.palettes->end()) return std::nullopt;
+  const std::vector<Colour>& colours = palette->second;
+  size_t member = static_cast<size_t>(context.familyIndex) % colours.size();
+  if (name.size() < word.size()) {
+    double k = evaluateNumber(word.substr(name.size() + 1));
+    if (k < 1 || k > static_cast<double>(colours.size()) || k != std::floor(k)) {
+      throw RecipeError("palette " + name + " has colours 1.." + std::to_string(colours.size()));
+    }
+    member = static_cast<size_t>(k) - 1;
+  }
+  Colour colour = colours[member];
+  if (word.size() == text.size()) return colour;
+  Hsl hsl = toHsl(colour);
+  Colour shade = fromHsl(hsl.hue, hsl.saturation, parseLightness(text.substr(word.size() + 1)));
+  shade.alpha = colour.alpha;
+  return shade;
+}
+
 }  // namespace
 
-Colour parseColour(const std::string& text, double familyHue) {
+Colour parseColour(const std::string& text, const ColourContext& context) {
   if (!text.empty() && text[0] == '#') return fromHex(text.substr(1));
-  if (text == "hue") return fromHsl(familyHue, kHueSaturation, kHueLightness);
+  if (text == "hue") return fromHsl(context.familyHue, kHueSaturation, kHueLightness);
   if (text.rfind("hue:", 0) == 0) {
-    double lightness = evaluateNumber(text.substr(4));
-    if (lightness < 0 || lightness > 1) throw RecipeError("hue lightness must be 0..1");
-    return fromHsl(familyHue, kHueSaturation, lightness);
+    return fromHsl(context.familyHue, kHueSaturation, parseLightness(text.substr(4)));
   }
+  if (std::optional<Colour> colour = paletteColour(text, context)) return *colour;
   auto named = namedColours().find(text);
   if (named == namedColours().end()) throw RecipeError("unknown colour \"" + text + "\"");
   return named->second;
+}
+
+bool isColourWord(const std::string& word) {
+  return word == "hue" || namedColours().count(word) > 0;
 }
 
 double familyHue(int index, int count) {

@@ -72,7 +72,7 @@ class Planner {
     } else if (extension == kSoundRecipe) {
       addRecipe(file, "sound", ".mp3", [](const RecipeInstance& instance, const std::string& name) {
         SoundDesign design = parseSound(instance, name);
-        return [design] { return encodeMp3(synthesise(design)); };
+        return [design] { return renderSound(design); };
       });
     } else {
       addJob(file, fs::relative(file, root_).generic_string(), [file] { return readFile(file); });

@@ -14,12 +14,13 @@
 
 namespace asset_gen {
 
-enum class ShapeKind { Rect, Circle, Ellipse, Polygon, Star, Heart, Line, Arc, Glow, Text };
+enum class ShapeKind { Rect, Circle, Ellipse, Polygon, Star, Heart, Line, Arc, Glow, Text, Emoji };
 
 struct Shape {
   ShapeKind kind = ShapeKind::Rect;
   std::vector<double> numbers;  // positional arguments, as listed in docs/assets.md
-  std::string label;            // text only
+  std::string label;            // text and emoji
+  std::optional<Colour> shade;  // soft shading: the fill fades to this colour towards the bottom
   std::optional<Colour> fill;
   std::optional<Colour> stroke;
   double strokeWidth = 2;
@@ -38,7 +39,8 @@ struct PictureDesign {
 // Throws RecipeError naming `fileName` and the line at fault.
 PictureDesign parsePicture(const RecipeInstance& instance, const std::string& fileName);
 
-// Encodes the picture as PNG (nothing when cairo fails); identical specs give identical bytes.
+// Encodes the picture as PNG (nothing when cairo fails or the emoji font is missing); identical
+// specs give identical bytes.
 std::optional<std::string> paintPicture(const PictureDesign& picture);
 
 // Frees the font caches cairo and fontconfig keep, so a leak checker sees a clean exit. Call

@@ -2,7 +2,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "tools/asset_gen/picture.h"
 
@@ -10,6 +13,8 @@ namespace asset_gen {
 namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans";
+// Icons come from this colour emoji font (Debian's fonts-noto-color-emoji, SIL OFL 1.1).
+constexpr const char* kEmojiFamily = "Noto Color Emoji";
 constexpr double kPi = 3.14159265358979323846;
 
 double radians(double degrees) {
@@ -99,13 +104,26 @@ void tracePath(cairo_t* cr, const Shape& shape) {
       break;
     case ShapeKind::Glow:
     case ShapeKind::Text:
+    case ShapeKind::Emoji:
       break;
   }
 }
 
 // Fill and stroke of the current path, fill first so the outline stays whole.
 void paintPath(cairo_t* cr, const Shape& shape) {
-  if (shape.fill) {
+  if (shape.fill && shape.shade) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y1, 0, y2);
+    const Colour& top = *shape.fill;
+    const Colour& bottom = *shape.shade;
+    cairo_pattern_add_color_stop_rgba(gradient, 0.3, top.red, top.green, top.blue, top.alpha);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.red, bottom.green, bottom.blue,
+                                      bottom.alpha);
+    cairo_set_source(cr, gradient);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(gradient);
+  } else if (shape.fill) {
     setColour(cr, *shape.fill);
     cairo_fill_preserve(cr);
   }
@@ -144,6 +162,63 @@ void paintText(cairo_t* cr, const Shape& shape) {
   paintPath(cr, shape);
 }
 
+// Fontconfig falls back to another font silently; a pack drawn with boxes for icons must fail.
+bool emojiFontInstalled() {
+  static std::once_flag checked;
+  static bool installed = false;
+  std::call_once(checked, [] {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kEmojiFamily));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    installed = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                std::string(reinterpret_cast<char*>(family)) == kEmojiFamily;
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    if (!installed) std::fprintf(stderr, "asset_gen: the font %s is missing\n", kEmojiFamily);
+  });
+  return installed;
+}
+
+// True when the font has a glyph for every character of the text (glyph 0 is the empty box).
+bool fontCovers(cairo_t* cr, const std::string& text) {
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+      cairo_get_scaled_font(cr), 0, 0, text.c_str(), static_cast<int>(text.size()), &glyphs, &count,
+      nullptr, nullptr, nullptr);
+  bool covered = status == CAIRO_STATUS_SUCCESS && count > 0;
+  for (int i = 0; covered && i < count; ++i) covered = glyphs[i].index != 0;
+  cairo_glyph_free(glyphs);
+  return covered;
+}
+
+// A colour glyph centred on (cx, cy) by its inked extents, `size` pixels high; false (with a
+// message) when the font has no picture for it.
+bool paintEmoji(cairo_t* cr, const Shape& shape) {
+  cairo_select_font_face(cr, kEmojiFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, shape.numbers[2]);
+  if (!fontCovers(cr, shape.label)) {
+    std::fprintf(stderr, "asset_gen: %s has no icon for \"%s\"\n", kEmojiFamily,
+                 shape.label.c_str());
+    return false;
+  }
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, shape.label.c_str(), &extents);
+  double scale = extents.height > 0 ? shape.numbers[2] / extents.height : 1;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);  // colour glyphs are painted through the source's alpha
+  cairo_translate(cr, shape.numbers[0], shape.numbers[1]);
+  cairo_scale(cr, scale, scale);
+  cairo_move_to(cr, -extents.x_bearing - extents.width / 2,
+                -extents.y_bearing - extents.height / 2);
+  cairo_show_text(cr, shape.label.c_str());
+  cairo_restore(cr);
+  return true;
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -169,6 +244,8 @@ std::optional<std::string> paintPicture(const PictureDesign& picture) {
       paintGlow(cr, shape);
     } else if (shape.kind == ShapeKind::Text) {
       paintText(cr, shape);
+    } else if (shape.kind == ShapeKind::Emoji) {
+      if (!emojiFontInstalled() || !paintEmoji(cr, shape)) return std::nullopt;
     } else {
       tracePath(cr, shape);
       paintPath(cr, shape);

@@ -28,16 +28,18 @@ const std::map<std::string, ShapeForm>& shapeForms() {
       {"arc", {ShapeKind::Arc, 5, false, true}},
       {"glow", {ShapeKind::Glow, 3, false, false}},
       {"text", {ShapeKind::Text, 2, false, false}},
+      {"emoji", {ShapeKind::Emoji, 3, false, false}},
   };
   return forms;
 }
 
 bool isOption(const std::string& token) {
   return token == "fill" || token == "stroke" || token == "width" || token == "radius" ||
-         token == "size" || token == "bold";
+         token == "size" || token == "bold" || token == "shade";
 }
 
-void applyOption(Shape& shape, const std::vector<std::string>& tokens, size_t& at, double hue) {
+void applyOption(Shape& shape, const std::vector<std::string>& tokens, size_t& at,
+                 const ColourContext& colours) {
   const std::string& key = tokens[at++];
   if (key == "bold") {
     shape.bold = true;
@@ -46,9 +48,11 @@ void applyOption(Shape& shape, const std::vector<std::string>& tokens, size_t& a
   if (at >= tokens.size()) throw RecipeError("\"" + key + "\" needs a value");
   const std::string& value = tokens[at++];
   if (key == "fill") {
-    shape.fill = parseColour(value, hue);
+    shape.fill = parseColour(value, colours);
+  } else if (key == "shade") {
+    shape.shade = parseColour(value, colours);
   } else if (key == "stroke") {
-    shape.stroke = parseColour(value, hue);
+    shape.stroke = parseColour(value, colours);
   } else if (key == "width") {
     shape.strokeWidth = evaluateNumber(value);
   } else if (key == "radius") {
@@ -58,21 +62,22 @@ void applyOption(Shape& shape, const std::vector<std::string>& tokens, size_t& a
   }
 }
 
-Shape parseShape(const std::vector<std::string>& tokens, double hue) {
+Shape parseShape(const std::vector<std::string>& tokens, const ColourContext& colours) {
   auto form = shapeForms().find(tokens[0]);
   if (form == shapeForms().end()) throw RecipeError("unknown shape \"" + tokens[0] + "\"");
   Shape shape;
   shape.kind = form->second.kind;
   size_t at = 1;
-  if (shape.kind == ShapeKind::Text) {
-    if (at >= tokens.size()) throw RecipeError("text needs a \"label\"");
+  if (shape.kind == ShapeKind::Text || shape.kind == ShapeKind::Emoji) {
+    if (at >= tokens.size() || tokens[at].empty())
+      throw RecipeError(tokens[0] + " needs a \"label\"");
     shape.label = tokens[at++];
   }
   while (at < tokens.size() && looksNumeric(tokens[at]))
     shape.numbers.push_back(evaluateNumber(tokens[at++]));
   while (at < tokens.size()) {
     if (!isOption(tokens[at])) throw RecipeError("unexpected \"" + tokens[at] + "\"");
-    applyOption(shape, tokens, at, hue);
+    applyOption(shape, tokens, at, colours);
   }
   const ShapeForm& rule = form->second;
   bool countOk = rule.pairsOfNumbers
@@ -106,14 +111,15 @@ void parseSize(PictureDesign& picture, const RecipeLine& header) {
 
 PictureDesign parsePicture(const RecipeInstance& instance, const std::string& fileName) {
   PictureDesign picture;
-  double hue = familyHue(instance.familyIndex, instance.familyCount);
+  ColourContext colours{familyHue(instance.familyIndex, instance.familyCount), instance.familyIndex,
+                        instance.palettes.get()};
   atLine(fileName, instance.header.number, [&] { parseSize(picture, instance.header); });
   for (const RecipeLine& line : instance.body) {
     atLine(fileName, line.number, [&] {
       if (line.tokens[0] != "background") {
-        picture.shapes.push_back(parseShape(line.tokens, hue));
+        picture.shapes.push_back(parseShape(line.tokens, colours));
       } else if (line.tokens.size() == 2) {
-        picture.background = parseColour(line.tokens[1], hue);
+        picture.background = parseColour(line.tokens[1], colours);
       } else {
         throw RecipeError("background takes one colour");
       }

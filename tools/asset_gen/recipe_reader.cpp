@@ -1,5 +1,6 @@
 #include "tools/asset_gen/recipe_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -12,10 +13,29 @@ namespace {
 constexpr const char* kFamilyPlaceholder = "{n}";
 constexpr int kMaxFamilySize = 100000;
 
+constexpr const char* kPaletteKeyword = "palette";
+
 struct RecipeBlock {
   RecipeLine header;  // tokens[0] is the keyword, tokens[1] the output path
   std::vector<RecipeLine> body;
+  std::shared_ptr<const Palettes> palettes;
 };
+
+// "palette NAME COLOUR..." with literal colours; the name may not hide a colour word.
+void addPalette(const RecipeLine& line, Palettes& palettes) {
+  if (line.tokens.size() < 3) throw RecipeError("palette needs NAME and one or more colours");
+  const std::string& name = line.tokens[1];
+  bool plainWord = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::islower(static_cast<unsigned char>(c)) || c == '_';
+  });
+  if (!plainWord || isColourWord(name)) {
+    throw RecipeError("palette name \"" + name +
+                      "\" must be lower-case letters and not a colour word");
+  }
+  std::vector<Colour> colours;
+  for (size_t i = 2; i < line.tokens.size(); ++i) colours.push_back(parseColour(line.tokens[i], 0));
+  palettes[name] = std::move(colours);
+}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -68,6 +88,7 @@ void expandBlock(const RecipeBlock& block, std::vector<RecipeInstance>& out) {
       instance.body.push_back(substitute(bodyLine, number));
     instance.familyIndex = n - first;
     instance.familyCount = last - first + 1;
+    instance.palettes = block.palettes;
     out.push_back(std::move(instance));
   }
 }
@@ -100,6 +121,7 @@ std::vector<std::string> tokenizeLine(const std::string& line) {
 std::vector<RecipeInstance> readRecipe(const std::string& text, const std::string& fileName,
                                        const std::string& keyword) {
   std::vector<RecipeBlock> blocks;
+  auto palettes = std::make_shared<Palettes>();
   std::istringstream lines(text);
   std::string raw;
   int number = 0;
@@ -109,8 +131,12 @@ std::vector<RecipeInstance> readRecipe(const std::string& text, const std::strin
       size_t start = raw.find_first_not_of(" \t\r");
       if (start == std::string::npos || raw[start] == '#') continue;
       RecipeLine line{number, tokenizeLine(raw)};
-      if (line.tokens[0] == keyword) {
-        blocks.push_back(RecipeBlock{line, {}});
+      if (line.tokens[0] == kPaletteKeyword) {
+        Palettes more = *palettes;
+        addPalette(line, more);
+        palettes = std::make_shared<Palettes>(std::move(more));
+      } else if (line.tokens[0] == keyword) {
+        blocks.push_back(RecipeBlock{line, {}, palettes});
       } else if (blocks.empty()) {
         throw RecipeError("expected \"" + keyword + " PATH ...\" before \"" + line.tokens[0] +
                           "\"");

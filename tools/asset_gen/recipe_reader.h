@@ -2,11 +2,15 @@
 // followed by body lines) and expands numbered families into one instance per number.
 //
 // Lines are whitespace-separated tokens; "double quotes" keep spaces inside one token; a line
-// whose first non-blank character is '#' is a comment.
+// whose first non-blank character is '#' is a comment. A line "palette NAME COLOUR..." outside
+// any block's body names a list of colours for the blocks that follow it in the file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/asset_gen/colour.h"
 
 namespace asset_gen {
 
@@ -24,6 +28,7 @@ struct RecipeInstance {
   std::string outputPath;
   int familyIndex = 0;  // 0-based position in the family; 0 for a single asset
   int familyCount = 1;
+  std::shared_ptr<const Palettes> palettes;  // those declared above the block; never null
 };
 
 // Parses `text` (the contents of `fileName`, used in messages); throws RecipeError.

@@ -80,6 +80,49 @@ Note parseNote(const std::vector<std::string>& tokens, double cursor) {
   return note;
 }
 
+constexpr size_t kMaxSpeechLength = 200;
+
+// speak "TEXT" [voice V] [pitch HZ] [rate R] [volume V] [at T]; placed at the cursor.
+Speech parseSpeech(const std::vector<std::string>& tokens, double cursor) {
+  if (tokens.size() < 2 || tokens.size() % 2 != 0) {
+    throw RecipeError("speak needs \"TEXT\" [option value]...");
+  }
+  Speech speech;
+  speech.text = tokens[1];
+  speech.start = cursor;
+  bool printable = std::all_of(speech.text.begin(), speech.text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+  });
+  if (speech.text.empty() || speech.text.size() > kMaxSpeechLength || !printable) {
+    throw RecipeError("speech text must be 1..200 printable characters");
+  }
+  for (size_t at = 2; at + 1 < tokens.size(); at += 2) {
+    const std::string& key = tokens[at];
+    const std::string& value = tokens[at + 1];
+    if (key == "voice") {
+      if (!isSpeechVoice(value)) {
+        throw RecipeError("unknown voice \"" + value + "\" (slt, kal, kal16, awb, rms)");
+      }
+      speech.voice = value;
+    } else if (key == "pitch") {
+      speech.pitch = evaluateNumber(value);
+    } else if (key == "rate") {
+      speech.rate = evaluateNumber(value);
+    } else if (key == "volume") {
+      speech.volume = evaluateNumber(value);
+    } else if (key == "at") {
+      speech.start = evaluateNumber(value);
+    } else {
+      throw RecipeError("unknown speak option \"" + key + "\"");
+    }
+  }
+  if (speech.pitch < 0 || speech.pitch > 600 || speech.rate < 0.5 || speech.rate > 2 ||
+      speech.volume < 0 || speech.volume > 1 || speech.start < 0) {
+    throw RecipeError("speech pitch must be 0..600 Hz, rate 0.5..2, volume 0..1, start >= 0");
+  }
+  return speech;
+}
+
 }  // namespace
 
 SoundDesign parseSound(const RecipeInstance& instance, const std::string& fileName) {
@@ -96,19 +139,21 @@ SoundDesign parseSound(const RecipeInstance& instance, const std::string& fileNa
         cursor = note.start + note.duration;
         sound.length = std::max(sound.length, cursor);
         sound.notes.push_back(note);
+      } else if (word == "speak") {
+        sound.speeches.push_back(parseSpeech(line.tokens, cursor));
       } else if (word == "rest" && line.tokens.size() == 2) {
         cursor += evaluateNumber(line.tokens[1]);
         sound.length = std::max(sound.length, cursor);
       } else if (word == "voice" && line.tokens.size() == 1) {
         cursor = 0;
       } else {
-        throw RecipeError("expected \"note ...\", \"rest SECONDS\" or \"voice\"");
+        throw RecipeError("expected \"note ...\", \"speak ...\", \"rest SECONDS\" or \"voice\"");
       }
       if (sound.length > kMaxSoundSeconds) throw RecipeError("sound is longer than 60 s");
     });
   }
   atLine(fileName, instance.header.number, [&] {
-    if (sound.notes.empty()) throw RecipeError("sound has no notes");
+    if (sound.notes.empty() && sound.speeches.empty()) throw RecipeError("sound has no notes");
   });
   return sound;
 }

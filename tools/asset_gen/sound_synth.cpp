@@ -55,8 +55,12 @@ double oscillate(Waveform waveform, double phase, double held) {
   return 0;
 }
 
+size_t startSample(double seconds) {
+  return static_cast<size_t>(std::lround(seconds * kSampleRate));
+}
+
 void addNote(const Note& note, uint32_t seed, std::vector<float>& mix) {
-  size_t first = static_cast<size_t>(std::lround(note.start * kSampleRate));
+  size_t first = startSample(note.start);
   size_t count = static_cast<size_t>(std::lround(note.duration * kSampleRate));
   NoiseSource noise(seed);
   double phase = 0;
@@ -78,10 +82,20 @@ void addNote(const Note& note, uint32_t seed, std::vector<float>& mix) {
 
 }  // namespace
 
-std::vector<float> synthesise(const SoundDesign& sound) {
-  std::vector<float> mix(static_cast<size_t>(std::ceil(sound.length * kSampleRate)), 0.0f);
+std::vector<float> synthesise(const SoundDesign& sound,
+                              const std::vector<std::vector<float>>& spoken) {
+  size_t length = static_cast<size_t>(std::ceil(sound.length * kSampleRate));
+  for (size_t i = 0; i < spoken.size() && i < sound.speeches.size(); ++i) {
+    length = std::max(length, startSample(sound.speeches[i].start) + spoken[i].size());
+  }
+  std::vector<float> mix(length, 0.0f);
   for (size_t i = 0; i < sound.notes.size(); ++i)
     addNote(sound.notes[i], static_cast<uint32_t>(i), mix);
+  for (size_t i = 0; i < spoken.size() && i < sound.speeches.size(); ++i) {
+    size_t first = startSample(sound.speeches[i].start);
+    auto gain = static_cast<float>(sound.speeches[i].volume);
+    for (size_t j = 0; j < spoken[i].size(); ++j) mix[first + j] += spoken[i][j] * gain;
+  }
   float peak = 0;
   for (float sample : mix) peak = std::max(peak, std::fabs(sample));
   if (peak > kPeakLimit) {

@@ -98,6 +98,46 @@ RecipeInstance single(const std::string& keyword, const std::string& text) {
   return readRecipe(text, "r", keyword).at(0);
 }
 
+TEST(Palettes, FamiliesTakeTheirColoursInTurnAndShadesKeepTheHue) {
+  std::vector<RecipeInstance> family = readRecipe(
+      "palette lips #ff0000 #0000ff\n"
+      "picture l{n}.png 4 4 n=1..3\n"
+      "  rect 0 0 4 4 fill lips stroke lips.2\n"
+      "  circle 2 2 1 fill lips:0.25\n",
+      "r", "picture");
+  std::vector<double> reds;
+  for (const RecipeInstance& member : family) {
+    PictureDesign picture = parsePicture(member, "r");
+    reds.push_back(picture.shapes[0].fill->red);
+    EXPECT_DOUBLE_EQ(picture.shapes[0].stroke->blue, 1);
+  }
+  EXPECT_EQ(reds, (std::vector<double>{1, 0, 1}));  // wraps round after the last colour
+  Colour dark = *parsePicture(family[0], "r").shapes[1].fill;
+  EXPECT_NEAR(dark.red, 0.5, 1e-9);
+  EXPECT_NEAR(dark.green + dark.blue, 0, 1e-9);
+}
+
+TEST(Palettes, RejectsBadDeclarationsAndUses) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"palette lips\npicture a.png 4 4\n", "r:1: palette needs"},
+      {"palette white #fff\npicture a.png 4 4\n", "r:1: palette name \"white\""},
+      {"palette Lips #fff\npicture a.png 4 4\n", "r:1: palette name"},
+      {"palette lips #fff mauve\npicture a.png 4 4\n", "r:1: unknown colour"},
+      {"palette lips #fff\npicture a.png 4 4\n  rect 0 0 1 1 fill lips.2\n", "r:3: palette lips"},
+      {"picture a.png 4 4\n  rect 0 0 1 1 fill lips\npalette lips #fff\n", "r:2: unknown colour"},
+  };
+  for (const Case& c : cases) {
+    std::string error = errorOf([&] {
+      for (const RecipeInstance& instance : readRecipe(c.text, "r", "picture"))
+        parsePicture(instance, "r");
+    });
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+  }
+}
+
 TEST(PictureRecipe, ParsesShapesWithOptionsAndDefaults) {
   PictureDesign picture = parsePicture(single("picture",
                                               "picture a.png 40 30\n"
@@ -134,6 +174,8 @@ TEST(PictureRecipe, RejectsBadStatements) {
       {"  rect 1 1 2 2 glitter red\n", "r:2: unexpected \"glitter\""},
       {"  rect 1 1 2 2 fill\n", "r:2: \"fill\" needs a value"},
       {"  text\n", "r:2: text needs"},
+      {"  emoji \"\" 1 1 4\n", "r:2: emoji needs"},
+      {"  emoji \"x\" 1 1\n", "r:2: emoji takes 3 numbers"},
       {"  background\n", "r:2: background takes one colour"},
   };
   for (const Case& c : cases) {
@@ -169,6 +211,23 @@ TEST(SoundRecipe, PlacesNotesOnTheTimeline) {
   EXPECT_DOUBLE_EQ(sound.length, 2.2);
 }
 
+TEST(SoundRecipe, SpeechStartsAtTheCursorAndLeavesItThere) {
+  SoundDesign sound = parseSound(single("sound",
+                                        "sound s.mp3\n"
+                                        "  rest 0.5\n"
+                                        "  speak \"Hold it!\" voice kal pitch 200 rate 1.1\n"
+                                        "  note sine A4 0.5\n"
+                                        "  speak \"Yay\" at 2\n"),
+                                 "r");
+  ASSERT_EQ(sound.speeches.size(), 2u);
+  EXPECT_EQ(sound.speeches[0].text, "Hold it!");
+  EXPECT_EQ(sound.speeches[0].voice, "kal");
+  EXPECT_DOUBLE_EQ(sound.speeches[0].start, 0.5);
+  EXPECT_DOUBLE_EQ(sound.speeches[0].pitch, 200);
+  EXPECT_DOUBLE_EQ(sound.notes[0].start, 0.5);
+  EXPECT_DOUBLE_EQ(sound.speeches[1].start, 2);
+}
+
 TEST(SoundRecipe, RejectsBadStatements) {
   struct Case {
     const char* body;
@@ -184,6 +243,11 @@ TEST(SoundRecipe, RejectsBadStatements) {
       {"  note sine A4 1 volume\n", "r:2: note needs"},
       {"  note sine A4 61\n", "r:2: sound is longer"},
       {"  hum\n", "r:2: expected \"note"},
+      {"  speak\n", "r:2: speak needs"},
+      {"  speak \"\"\n", "r:2: speech text"},
+      {"  speak \"hi\" voice /tmp/v\n", "r:2: unknown voice"},
+      {"  speak \"hi\" rate 9\n", "r:2: speech pitch"},
+      {"  speak \"hi\" shout 1\n", "r:2: unknown speak option"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("sound s.mp3\n") + c.body;

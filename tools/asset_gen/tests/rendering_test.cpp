@@ -61,6 +61,21 @@ TEST(PicturePainter, SameRecipeGivesSameBytes) {
   EXPECT_EQ(*paintPicture(picture(text)), *paintPicture(picture(text)));
 }
 
+TEST(PicturePainter, EmojiComesInColourAndShadingFadesDownwards) {
+  std::string png =
+      *paintPicture(picture("picture a.png 64 32\n"
+                            "  emoji \"\xF0\x9F\x8D\x93\" 16 16 28\n"  // strawberry
+                            "  rect 32 0 32 32 fill #ffffff shade #000000\n"));
+  uint32_t berry = pixelAt(png, 16, 18);
+  EXPECT_GT((berry >> 16) & 0xff, 2 * ((berry >> 8) & 0xff));  // red, not a grey outline glyph
+  auto grey = [&](int y) { return pixelAt(png, 48, y) & 0xff; };
+  EXPECT_GT(grey(4), grey(28) + 100);
+}
+
+TEST(PicturePainter, EmojiWithoutAnIconFailsThePicture) {
+  EXPECT_FALSE(paintPicture(picture("picture a.png 8 8\n  emoji \"q\" 4 4 8\n")));
+}
+
 SoundDesign sound(const std::string& text) {
   return parseSound(readRecipe(text, "r", "sound").at(0), "r");
 }
@@ -86,6 +101,46 @@ TEST(Synthesiser, EnvelopeRisesAndFadesOut) {
   auto level = [&](double t) { return std::fabs(samples[static_cast<size_t>(t * kSampleRate)]); };
   EXPECT_NEAR(level(0.1) / level(0.6), 0.2, 0.02);
   EXPECT_NEAR(level(0.9) / level(0.6), 0.4, 0.02);
+}
+
+TEST(Speech, SpeaksThroughFliteAndRunsPastTheNotes) {
+  SoundDesign design = sound("sound s.mp3\n  note sine A4 0.1\n  speak \"Hello there\" at 0.05\n");
+  std::optional<std::vector<float>> spoken = speak(design.speeches[0]);
+  ASSERT_TRUE(spoken);
+  EXPECT_GT(spoken->size(), static_cast<size_t>(kSampleRate / 2));
+  std::vector<float> mix = synthesise(design, {*spoken});
+  EXPECT_EQ(mix.size(), static_cast<size_t>(std::lround(kSampleRate * 0.05)) + spoken->size());
+  float late = 0;
+  for (size_t i = kSampleRate / 4; i < mix.size(); ++i) late = std::max(late, std::fabs(mix[i]));
+  EXPECT_GT(late, 0.05f);
+}
+
+TEST(Speech, WavDecoderTakesOnlyMono16BitPcm) {
+  auto wav = [](uint16_t format, uint16_t channels, uint16_t bits, uint32_t dataSize) {
+    std::string b = "RIFF----WAVEfmt ";
+    auto put = [&](uint32_t v, int width) {
+      for (int i = 0; i < width; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put(16, 4);
+    put(format, 2);
+    put(channels, 2);
+    put(11025, 4);
+    put(22050, 4);
+    put(2, 2);
+    put(bits, 2);
+    b += "data";
+    put(dataSize, 4);
+    b += std::string(200, '\x10');
+    return b;
+  };
+  std::optional<std::vector<float>> good = decodeWav(wav(1, 1, 16, 200));
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->size(), 200u);  // 100 samples at 11025 Hz, doubled
+  EXPECT_FALSE(decodeWav(wav(3, 1, 16, 200)));
+  EXPECT_FALSE(decodeWav(wav(1, 2, 16, 200)));
+  EXPECT_FALSE(decodeWav(wav(1, 1, 8, 200)));
+  EXPECT_FALSE(decodeWav(wav(1, 1, 16, 100000)));  // data runs past the end
+  EXPECT_FALSE(decodeWav("RIFF"));
 }
 
 TEST(Mp3Encoder, WritesTaggedMpegFramesRepeatably) {
