@@ -133,13 +133,13 @@ bool GamePlaySceneCake::init(PhysicsWorld* world) {
   touchBlocked_ = false;
   addSoundButton(kSoundButton, this);
   buildButtons();
+  hintHand_ = Sprite::create("hand-XS.png");
+  hintHand_->setName("hintHand");
   loadKitchen();
   loadGuests();
   addKitchenSteps();
   addDecorating();
   addServing();
-  hintHand_ = Sprite::create("hand-XS.png");
-  hintHand_->setName("hintHand");
   return true;
 }
 
