@@ -33,8 +33,9 @@ struct GuestFiles {
   const char* file;
 };
 // In serving order: the first, second and third guest.
-constexpr GuestFiles kGuests[] = {
-    {"girl1", "cakeGirlZelkar.csb"}, {"boy", "cake_BoyZelkar.csb"}, {"girl2", "cakeGirlZelkar2.csb"}};
+constexpr GuestFiles kGuests[] = {{"girl1", "cakeGirlZelkar.csb"},
+                                  {"boy", "cake_BoyZelkar.csb"},
+                                  {"girl2", "cakeGirlZelkar2.csb"}};
 
 constexpr Vec2 kSoundButton{910, 60};
 constexpr Vec2 kHomeButton{60, 50};
@@ -96,9 +97,8 @@ std::string decorationPicture(int grid, int item) {
 }
 
 Steps expression() {
-  return Steps().call([] {
-    AudioEngine::shared().playEffect(randomExpressionSound(), false, 1.0f, 0.0f, 1.0f);
-  });
+  return Steps().call(
+      [] { AudioEngine::shared().playEffect(randomExpressionSound(), false, 1.0f, 0.0f, 1.0f); });
 }
 
 Sprite* namedSprite(const char* picture, const char* name, Vec2 position) {
@@ -146,6 +146,8 @@ bool GamePlaySceneCake::init(PhysicsWorld* world) {
 void GamePlaySceneCake::buildButtons() {
   burst_ = ParticleSystem::create("particles/explosion.plist");
   trail_ = ParticleSystem::create("particles/tinyExp.plist");
+  burst_->setName("burst");
+  trail_->setName("trail");
   Sprite* home = namedSprite("home.png", "home", kHomeButton);
   addChild(home, kHomeZ);
   // Never shown here: the capture's completion finds the layer through it.
@@ -223,37 +225,100 @@ void GamePlaySceneCake::addKitchenSteps() {
   };
 
   add(kMilk, "milk", sounds::kSelection, 70, "milkMove",
-      Steps().wait(0.3333).sound(cake::kMilkPour, true).wait(3.0).stopEffects().wait(0.7777)
-          .then(burst()).wait(0.777).play(kitchen, "eggAni", true).arm(board_, kEgg));
+      Steps()
+          .wait(0.3333)
+          .sound(cake::kMilkPour, true)
+          .wait(3.0)
+          .stopEffects()
+          .wait(0.7777)
+          .then(burst())
+          .wait(0.777)
+          .play(kitchen, "eggAni", true)
+          .arm(board_, kEgg));
   add(kEgg, "egg", sounds::kSelection, 260, "eggMove",
-      Steps().wait(0.5333).sound(cake::kEggCrack).wait(2.3333).then(burst()).wait(0.5)
-          .play(kitchen, "creamAni", true).arm(board_, kCream).sound(cake::kMix));
+      Steps()
+          .wait(0.5333)
+          .sound(cake::kEggCrack)
+          .wait(2.3333)
+          .then(burst())
+          .wait(0.5)
+          .play(kitchen, "creamAni", true)
+          .arm(board_, kCream)
+          .sound(cake::kMix));
   add(kCream, "cream", sounds::kSelection, 420, "creamMove",
-      Steps().wait(0.3333).sound(cake::kCreamPour, true).wait(2.7).stopEffects().wait(0.3)
-          .then(burst()).wait(0.777).play(kitchen, "floorAni", true).arm(board_, kFlour));
+      Steps()
+          .wait(0.3333)
+          .sound(cake::kCreamPour, true)
+          .wait(2.7)
+          .stopEffects()
+          .wait(0.3)
+          .then(burst())
+          .wait(0.777)
+          .play(kitchen, "floorAni", true)
+          .arm(board_, kFlour));
   add(kFlour, "floor", sounds::kSelection, 590, "floorMove",
-      Steps().wait(0.3333).sound(cake::kSaltPouring, true).wait(3.0).stopEffects()
-          .then(burst()).wait(0.5).play(kitchen, "sugarAni", true).arm(board_, kSugar)
+      Steps()
+          .wait(0.3333)
+          .sound(cake::kSaltPouring, true)
+          .wait(3.0)
+          .stopEffects()
+          .then(burst())
+          .wait(0.5)
+          .play(kitchen, "sugarAni", true)
+          .arm(board_, kSugar)
           .sound(cake::kMix));
   add(kSugar, "sugar", sounds::kSelection, 760, "sugarMove",
-      Steps().wait(0.3333).sound(cake::kSaltPouring, true).wait(3.0).stopEffects()
-          .then(burst()).wait(0.5).play(kitchen, "spoonAni", true).arm(board_, kStir)
+      Steps()
+          .wait(0.3333)
+          .sound(cake::kSaltPouring, true)
+          .wait(3.0)
+          .stopEffects()
+          .then(burst())
+          .wait(0.5)
+          .play(kitchen, "spoonAni", true)
+          .arm(board_, kStir)
           .sound(cake::kMix));
   add(kStir, "spoon", sounds::kSelection, 510, "mix",
-      Steps().wait(4.8333).then(burst()).wait(1.0).play(kitchen, "potCome").wait(1.0)
-          .play(kitchen, "handMove1", true).arm(board_, kPour));
+      Steps()
+          .wait(4.8333)
+          .then(burst())
+          .wait(1.0)
+          .play(kitchen, "potCome")
+          .wait(1.0)
+          .play(kitchen, "handMove1", true)
+          .arm(board_, kPour));
   add(kPour, "bowl", sounds::kSelection, std::nullopt, "putIntoPot",
-      Steps().wait(2.1666).then(burst()).wait(0.8).play(kitchen, "ovenCome").wait(2.1666)
-          .then(showHint).arm(board_, kBake).sound(cake::kBake),
+      Steps()
+          .wait(2.1666)
+          .then(burst())
+          .wait(0.8)
+          .play(kitchen, "ovenCome")
+          .wait(2.1666)
+          .then(showHint)
+          .arm(board_, kBake)
+          .sound(cake::kBake),
       hideHint);
   add(kBake, "oven", cake::kMachineButton, std::nullopt, "bake",
-      Steps().sound(cake::kStove, true).wait(6.3333).stopEffects().burst(burst_.get())
-          .sound(cake::kMicrowave).then(expression()).wait(0.8).then(showHint)
+      Steps()
+          .sound(cake::kStove, true)
+          .wait(6.3333)
+          .stopEffects()
+          .burst(burst_.get())
+          .sound(cake::kMicrowave)
+          .then(expression())
+          .wait(0.8)
+          .then(showHint)
           .arm(board_, kDone),
       hideHint);
   add(kDone, "oven", cake::kMachineButton, std::nullopt, "ovendone",
-      Steps().wait(1.0).burst(burst_.get()).sound(cake::kMicrowave).then(expression()).wait(0.8)
-          .play(barTimeline_.get(), "btnsCome").wait(1.4),
+      Steps()
+          .wait(1.0)
+          .burst(burst_.get())
+          .sound(cake::kMicrowave)
+          .then(expression())
+          .wait(0.8)
+          .play(barTimeline_.get(), "btnsCome")
+          .wait(1.4),
       hideHint);
 }
 
@@ -280,19 +345,23 @@ void GamePlaySceneCake::addDecorating() {
     }
   }
   Timeline* kitchen = kitchenTimeline_.get();
-  [[maybe_unused]] const int tick = board_.add(
-      {.node = tickButton_,
-       .endsTests = false,
-       .needsVisible = true,
-       .onTouch =
-           [this] {
-             playEffect(sounds::kSelection);
-             tickButton_->setVisible(false);
-             barTimeline_->gotoFrameAndPause(0);
-           },
-       .done = Steps().play(kitchen, "eatingScreenCome").wait(1.0).then(burst())
-                   .then(expression()).wait(1.0).play(kitchen, "spoonAni1", true)
-                   .arm(board_, kSpoon1)});
+  [[maybe_unused]] const int tick = board_.add({.node = tickButton_,
+                                                .endsTests = false,
+                                                .needsVisible = true,
+                                                .onTouch =
+                                                    [this] {
+                                                      playEffect(sounds::kSelection);
+                                                      tickButton_->setVisible(false);
+                                                      barTimeline_->gotoFrameAndPause(0);
+                                                    },
+                                                .done = Steps()
+                                                            .play(kitchen, "eatingScreenCome")
+                                                            .wait(1.0)
+                                                            .then(burst())
+                                                            .then(expression())
+                                                            .wait(1.0)
+                                                            .play(kitchen, "spoonAni1", true)
+                                                            .arm(board_, kSpoon1)});
   assert(tick == kTick && "the tick after the choices");
 }
 
@@ -379,18 +448,21 @@ void GamePlaySceneCake::addServing() {
 // The popup is built on entry, after this chain: it is reached through the station.
 Steps GamePlaySceneCake::finale() {
   return Steps()
-      .call(this, [](GamePlaySceneCake* self) {
-        if (self->popupTimeline_) self->popupTimeline_->play("ToyRewardGiven", false);
-      })
+      .call(this,
+            [](GamePlaySceneCake* self) {
+              if (self->popupTimeline_) self->popupTimeline_->play("ToyRewardGiven", false);
+            })
       .wait(0.33)
-      .call(this, [](GamePlaySceneCake* self) {
-        if (self->hearts_[0]) self->hearts_[0]->resetSystem();
-      })
+      .call(this,
+            [](GamePlaySceneCake* self) {
+              if (self->hearts_[0]) self->hearts_[0]->resetSystem();
+            })
       .wait(0.15)
       .sound(cake::kCongratulation)
-      .call(this, [](GamePlaySceneCake* self) {
-        if (self->hearts_[1]) self->hearts_[1]->resetSystem();
-      })
+      .call(this,
+            [](GamePlaySceneCake* self) {
+              if (self->hearts_[1]) self->hearts_[1]->resetSystem();
+            })
       .wait(1.0)
       .call(this, [](GamePlaySceneCake* self) {
         if (self->popupTimeline_) self->popupTimeline_->play("TextAni", true);

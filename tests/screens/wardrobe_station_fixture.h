@@ -1,42 +1,17 @@
-// WardrobeStationTest: the headless fixture for the dress-up and make-up stations. Opens a
-// station straight from the game's own application and plays it the way a child would: category
+// WardrobeStationTest: the headless fixture for the dress-up and make-up stations: category
 // button, tray, page arrows, thumbnails, camera, home and next.
 #pragma once
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
-#include "engine/scene/director.h"
-#include "engine/scene/sprite.h"
-#include "stations/station_registry.h"
-#include "support/headless_test.h"
+#include "screens/station_fixture.h"
 
-class WardrobeStationTest : public HeadlessTest {
+class WardrobeStationTest : public StationTest {
  protected:
   static constexpr double kIntroSeconds = 4.5;
   static constexpr double kTraySlideSeconds = 0.6;  // 0.5 s slide and a frame or two
   static constexpr double kFlightSeconds = 0.8;     // 0.7 s flight and the application
-
-  HeadlessHost& openStation(int number) {
-    return startHost(startingAtStation([] { return std::make_unique<AppDelegate>(); }, number));
-  }
-
-  engine::Node* node(const std::string& path) const { return host().findNode(path); }
-  engine::Sprite* sprite(const std::string& path) const {
-    return dynamic_cast<engine::Sprite*>(node(path));
-  }
-  std::string picture(const std::string& path) const {
-    engine::Sprite* found = sprite(path);
-    return found ? found->getPicturePath() : "<no sprite " + path + ">";
-  }
-  void tapNode(const std::string& path) {
-    engine::Node* found = node(path);
-    ASSERT_NE(found, nullptr) << path;
-    host().tap(centreOnScreen(found));
-  }
 
   std::string thumbnailName(int category, int item) const {
     return "@thumb" + std::to_string(category) + "-" + std::to_string(item);
@@ -62,17 +37,5 @@ class WardrobeStationTest : public HeadlessTest {
     }
     tapNode(thumbnailName(category, item));
     host().advanceSeconds(kFlightSeconds);
-  }
-
-  // Sounds started from `mark` on (an index into startedSounds()).
-  std::vector<std::string> soundsSince(std::size_t mark) const {
-    const std::vector<std::string> all = host().startedSounds();
-    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
-  }
-  static bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-  }
-  std::string runningLayer() const {
-    return mainLayerClassName(engine::Director::instance().getRunningScene());
   }
 };

@@ -76,8 +76,8 @@ TEST_F(PackTest, MirrorsSourcesIntoTheSearchFolders) {
   RunCounts counts = build();
   EXPECT_EQ(counts.written, 8);
   EXPECT_EQ(counts.failed, 0);
-  for (const char* file : {"misc/a.png", "misc/Sub/b1.png", "misc/Sub/b3.png", "sounds/click.mp3", "sounds/bare",
-                           "scenes/Main.csb", "starsPop/particles/p.plist"}) {
+  for (const char* file : {"misc/a.png", "misc/Sub/b1.png", "misc/Sub/b3.png", "sounds/click.mp3",
+                           "sounds/bare", "scenes/Main.csb", "starsPop/particles/p.plist"}) {
     EXPECT_TRUE(fs::is_regular_file(pack_() / file)) << file;
   }
   EXPECT_EQ(read(pack_() / "scenes/Main.csb"), "{\"nodes\": []}\n");
@@ -127,7 +127,8 @@ TEST_F(PackTest, RefusesFaultySources) {
       {"misc/a.pictures", "picture /a.png 8 8\n", "misc/a.pictures:1: output path"},
       {"misc/a.pictures", "picture a.mp3 8 8\n",
        "misc/a.pictures:1: output path \"a.mp3\" must end in .png"},
-      {"misc/a.pictures", "picture a 8 8\n", "misc/a.pictures:1: output path \"a\" must end in .png"},
+      {"misc/a.pictures", "picture a 8 8\n",
+       "misc/a.pictures:1: output path \"a\" must end in .png"},
       {"sounds/a.sounds", "sound a.wav\n  rest 0.1\n",
        "sounds/a.sounds:1: output path \"a.wav\" must end in .mp3"},
       {"misc/a.pictures", "picture a.png 8 8\npicture a.png 8 8\n", "misc/a.png comes from both"},

@@ -1,0 +1,48 @@
+// StationTest: the headless fixture every station's screen test starts from. Opens a station
+// straight from the game's own application and plays it the way a child would: finds nodes by
+// path, taps them, and reads the sounds started since a mark.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+#include "stations/station_registry.h"
+#include "support/headless_test.h"
+
+class StationTest : public HeadlessTest {
+ protected:
+  HeadlessHost& openStation(int number) {
+    return startHost(startingAtStation([] { return std::make_unique<AppDelegate>(); }, number));
+  }
+
+  engine::Node* node(const std::string& path) const { return host().findNode(path); }
+  engine::Sprite* sprite(const std::string& path) const {
+    return dynamic_cast<engine::Sprite*>(node(path));
+  }
+  std::string picture(const std::string& path) const {
+    engine::Sprite* found = sprite(path);
+    return found ? found->getPicturePath() : "<no sprite " + path + ">";
+  }
+  void tapNode(const std::string& path) {
+    engine::Node* found = node(path);
+    ASSERT_NE(found, nullptr) << path;
+    host().tap(centreOnScreen(found));
+  }
+
+  // Sounds started from `mark` on (an index into startedSounds()).
+  std::vector<std::string> soundsSince(std::size_t mark) const {
+    const std::vector<std::string> all = host().startedSounds();
+    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
+  }
+  static bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+  }
+  std::string runningLayer() const {
+    return mainLayerClassName(engine::Director::instance().getRunningScene());
+  }
+};
