@@ -101,6 +101,11 @@ Steps expression() {
       [] { AudioEngine::shared().playEffect(randomExpressionSound(), false, 1.0f, 0.0f, 1.0f); });
 }
 
+// An ingredient pours: its sound loops from a third of a second in, for the pour's length.
+Steps pouring(const char* sound, double seconds) {
+  return Steps().wait(0.3333).sound(sound, true).wait(seconds).stopEffects();
+}
+
 Sprite* namedSprite(const char* picture, const char* name, Vec2 position) {
   Sprite* sprite = Sprite::create(picture);
   sprite->setName(name);
@@ -225,11 +230,7 @@ void GamePlaySceneCake::addKitchenSteps() {
   };
 
   add(kMilk, "milk", sounds::kSelection, 70, "milkMove",
-      Steps()
-          .wait(0.3333)
-          .sound(cake::kMilkPour, true)
-          .wait(3.0)
-          .stopEffects()
+      pouring(cake::kMilkPour, 3.0)
           .wait(0.7777)
           .then(burst())
           .wait(0.777)
@@ -246,33 +247,21 @@ void GamePlaySceneCake::addKitchenSteps() {
           .arm(board_, kCream)
           .sound(cake::kMix));
   add(kCream, "cream", sounds::kSelection, 420, "creamMove",
-      Steps()
-          .wait(0.3333)
-          .sound(cake::kCreamPour, true)
-          .wait(2.7)
-          .stopEffects()
+      pouring(cake::kCreamPour, 2.7)
           .wait(0.3)
           .then(burst())
           .wait(0.777)
           .play(kitchen, "floorAni", true)
           .arm(board_, kFlour));
   add(kFlour, "floor", sounds::kSelection, 590, "floorMove",
-      Steps()
-          .wait(0.3333)
-          .sound(cake::kSaltPouring, true)
-          .wait(3.0)
-          .stopEffects()
+      pouring(cake::kSaltPouring, 3.0)
           .then(burst())
           .wait(0.5)
           .play(kitchen, "sugarAni", true)
           .arm(board_, kSugar)
           .sound(cake::kMix));
   add(kSugar, "sugar", sounds::kSelection, 760, "sugarMove",
-      Steps()
-          .wait(0.3333)
-          .sound(cake::kSaltPouring, true)
-          .wait(3.0)
-          .stopEffects()
+      pouring(cake::kSaltPouring, 3.0)
           .then(burst())
           .wait(0.5)
           .play(kitchen, "spoonAni", true)
