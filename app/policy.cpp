@@ -21,17 +21,20 @@ Policy* Policy::create() {
 bool Policy::init() {
   if (!Layer::init()) return false;
   TextureCache::instance().removeAllTextures();
+  // One commit for all ten: on a relaunch most of them are unchanged and cost nothing.
   SettingsStore& store = SettingsStore::shared();
-  store.setBool(keys::kScaleY, false);
-  store.setInt(keys::kAdData, 0);
-  store.setBool(keys::kSoundState, true);
-  store.setBool(keys::kEffectState, true);
-  store.setBool(keys::kFirstStart, true);
-  store.setBool(keys::kTouchState, true);
-  store.setBool(keys::kBannerAllowed, false);
-  store.setInt(keys::kUseCase, 2);
-  store.setInt(keys::kLoad, 5);
-  store.setInt(keys::kShow, 1);
+  store.transaction([&store] {
+    store.setBool(keys::kScaleY, false);
+    store.setInt(keys::kAdData, 0);
+    store.setBool(keys::kSoundState, true);
+    store.setBool(keys::kEffectState, true);
+    store.setBool(keys::kFirstStart, true);
+    store.setBool(keys::kTouchState, true);
+    store.setBool(keys::kBannerAllowed, false);
+    store.setInt(keys::kUseCase, 2);
+    store.setInt(keys::kLoad, 5);
+    store.setInt(keys::kShow, 1);
+  });
   return true;
 }
 

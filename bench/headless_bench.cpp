@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "demo/demo_application.h"
 #include "engine/core/log.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/headless/headless_host.h"

@@ -28,6 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PlayTarget& target : command.targets) {
       require(target.path.empty() || (target.path.size() > 1 && target.path.front() == '@'));
     }
+    using Kind = PlayCommandKind;
+    const bool touching = command.kind == Kind::Tap || command.kind == Kind::Down ||
+                          command.kind == Kind::Move || command.kind == Kind::Drag ||
+                          command.kind == Kind::Rub || command.kind == Kind::Hold;
+    for (const PlayTarget& target : command.targets) {
+      // No finger reaches outside the design area.
+      require(!touching || !target.path.empty() ||
+              (target.point.x >= 0 && target.point.x <= kDesignWidth && target.point.y >= 0 &&
+               target.point.y <= kDesignHeight));
+    }
+    if (command.kind == Kind::ExpectPlayed || command.kind == Kind::ExpectNotPlayed ||
+        command.kind == Kind::ExpectSent) {
+      require(!command.names.empty());
+    }
     if (command.kind == PlayCommandKind::Shot) {
       require(command.text.find('/') == std::string::npos);
     }

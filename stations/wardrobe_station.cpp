@@ -142,7 +142,7 @@ void WardrobeStation::addTrayTools() {
   for (auto [arrow, step] : {std::pair{nextPageArrow_, +1}, std::pair{previousPageArrow_, -1}}) {
     if (!arrow) continue;
     board_.arm(board_.add(
-        {.node = arrow, .needsVisible = true, .staysArmed = true, .onTouch = [this, step] {
+        {.node = arrow, .needsVisible = true, .staysArmed = true, .onTouch = [this, step = step] {
            turnPage(step);
          }}));
   }

@@ -1,6 +1,7 @@
 #include "engine/action/composite_actions.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -12,15 +13,22 @@ DelayTime* DelayTime::create(double seconds) {
 
 namespace {
 
+// Checked here because the durations are needed in the constructors' initialiser lists,
+// before their bodies could check anything.
+double durationOf(const FiniteTimeAction* action) {
+  assert(action && "null action in a sequence, spawn or repeat");
+  return action->getDuration();
+}
+
 double totalDuration(const std::vector<FiniteTimeAction*>& actions) {
   double sum = 0;
-  for (auto* a : actions) sum += a->getDuration();
+  for (auto* a : actions) sum += durationOf(a);
   return sum;
 }
 
 double longestDuration(const std::vector<FiniteTimeAction*>& actions) {
   double longest = 0;
-  for (auto* a : actions) longest = std::max(longest, a->getDuration());
+  for (auto* a : actions) longest = std::max(longest, durationOf(a));
   return longest;
 }
 
@@ -34,7 +42,6 @@ Sequence::Sequence(std::vector<FiniteTimeAction*> actions)
     : ActionInterval(totalDuration(actions)) {
   double end = 0;
   for (auto* a : actions) {
-    assert(a && "null action in a sequence");
     actions_.emplace_back(a);
     end += a->getDuration();
     ends_.push_back(end);
@@ -90,10 +97,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn::Spawn(std::vector<FiniteTimeAction*> actions) : ActionInterval(longestDuration(actions)) {
-  for (auto* a : actions) {
-    assert(a && "null action in a spawn");
-    actions_.emplace_back(a);
-  }
+  for (auto* a : actions) actions_.emplace_back(a);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -134,7 +138,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : ActionInterval(action->getDuration() * times), inner_(action), times_(times) {}
+    : ActionInterval(durationOf(action) * times), inner_(action), times_(times) {}
 
 void Repeat::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -168,6 +172,10 @@ void Repeat::stop() {
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
   return makeAutoreleased<RepeatForever>(action);
+}
+
+RepeatForever::RepeatForever(FiniteTimeAction* action) : inner_(action) {
+  assert(action && "null action in a repeat");
 }
 
 void RepeatForever::startWithTarget(Node* target) {

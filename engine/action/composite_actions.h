@@ -63,7 +63,7 @@ class Repeat : public ActionInterval {
 class RepeatForever : public Action {
  public:
   static RepeatForever* create(FiniteTimeAction* action);
-  explicit RepeatForever(FiniteTimeAction* action) : inner_(action) {}
+  explicit RepeatForever(FiniteTimeAction* action);
   void startWithTarget(Node* target) override;
   double step(double dt) override;
   bool isDone() const override { return false; }

@@ -1,5 +1,6 @@
 #include "engine/action/ease.h"
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -63,8 +64,18 @@ EaseAction* EaseAction::create(EaseKind kind, ActionInterval* inner) {
   return makeAutoreleased<EaseAction>(kind, inner);
 }
 
+namespace {
+
+// Checked before the initialiser list reads the duration.
+const ActionInterval* checkedInner(const ActionInterval* inner) {
+  assert(inner && "null action in an ease");
+  return inner;
+}
+
+}  // namespace
+
 EaseAction::EaseAction(EaseKind kind, ActionInterval* inner)
-    : ActionInterval(inner->getDuration()), kind_(kind), inner_(inner) {}
+    : ActionInterval(checkedInner(inner)->getDuration()), kind_(kind), inner_(inner) {}
 
 void EaseAction::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

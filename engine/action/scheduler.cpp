@@ -37,6 +37,7 @@ void Scheduler::runPass(float dt, void (Node::*work)(float)) {
   }
   ++pass_;
   inPass_ = true;
+  actionPass_ = work == &Node::updateActions;
   // Nodes run in list order, which is deterministic for a given run of the game.
   for (auto& node : batch) {
     if (isActive(node)) (node.get()->*work)(dt);

@@ -21,6 +21,9 @@ class Scheduler {
   // The pass in progress (callbacks, then actions, each frame), or 0 between passes. Work added
   // during a pass waits for the next one, whichever node it belongs to.
   uint64_t currentPass() const { return inPass_ ? pass_ : 0; }
+  // Whether the action pass is in progress: what is asked for now (an action's callback, a
+  // timeline event) first takes its time in the next frame.
+  bool inActionPass() const { return inPass_ && actionPass_; }
 
  private:
   friend class Node;
@@ -32,6 +35,7 @@ class Scheduler {
   std::vector<Node*> nodes_;
   uint64_t pass_ = 0;
   bool inPass_ = false;
+  bool actionPass_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,10 @@ constexpr int kChannels = 32;
 constexpr int kFrequency = 44100;
 constexpr int kChunkBytes = 1024;
 
+// ALSA writes a line to standard error for every step of a failed device search (nine of them
+// where there is no sound card). The one line that matters is ours, after Mix_OpenAudio.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
 int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -24,6 +29,8 @@ int mixerVolume(float volume) {
 }  // namespace
 
 MixerAudioEngine::MixerAudioEngine() {
+  // SDL opens the same libasound that this handler is set on.
+  snd_lib_error_set_handler(dropAlsaMessage);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log("AUDIO: no audio subsystem (%s); sound is off", SDL_GetError());
     return;

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <bit>
+#include <cassert>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <variant>
@@ -26,7 +31,9 @@ constexpr const char* kDeleteAll = "DELETE FROM settings";
 // A second process (a tool, a test) may hold the write lock briefly.
 constexpr int kBusyTimeoutMs = 1000;
 
+namespace fs = std::filesystem;
 using Value = SettingsStore::Value;
+using Entry = SettingsStore::Entry;
 
 const char* typeName(const Value& value) {
   static constexpr const char* kNames[] = {"bool", "int", "float", "string"};
@@ -62,26 +69,52 @@ std::optional<Value> rowValue(const std::string& type, sqlite3_stmt* statement, 
 
 }  // namespace
 
+// How a connection shares the file. Shared is the usual mode; a connection for this process
+// alone keeps the write-ahead log's index in its own memory, so it can still read (and try to
+// write) a store whose shared-memory file cannot be made, as on a full disk.
+enum class Locking { Shared, ProcessAlone };
+
 // The open database file and the statements every write reuses.
 struct SettingsStore::Database {
   std::string path;
+  Locking locking;
   sqlite3* handle = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* deleteAll = nullptr;
+  int failure = SQLITE_OK;    // primary code of the first failure
+  bool foreignTable = false;  // a "settings" table of another shape
 
-  explicit Database(std::string file) : path(std::move(file)) {}
+  Database(std::string file, Locking mode) : path(std::move(file)), locking(mode) {}
   ~Database() {
     sqlite3_finalize(upsert);
     sqlite3_finalize(deleteAll);
     sqlite3_close(handle);
   }
 
+  // Whether the file itself is beyond use (not a database, damaged, or another program's), as
+  // opposed to a store that cannot be reached now (a lock, a full disk, a missing directory).
+  bool unreadable() const {
+    return failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT || foreignTable;
+  }
+
   // Logs the connection's last error when rc is not the expected code.
-  bool succeeded(int rc, int expected, const char* what) const {
+  bool succeeded(int rc, int expected, const char* what) {
     if (rc == expected) return true;
+    if (failure == SQLITE_OK) failure = rc & 0xff;
     log("SETTINGS: %s failed for %s: %s", what, path.c_str(),
         handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     return false;
+  }
+
+  bool exec(const char* sql, const char* what) {
+    return succeeded(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK, what);
+  }
+
+  bool prepare(const char* sql, sqlite3_stmt** statement) {
+    int rc = sqlite3_prepare_v2(handle, sql, -1, statement, nullptr);
+    // The table was there already (CREATE ... IF NOT EXISTS left it) without our columns.
+    if (rc == SQLITE_ERROR) foreignTable = true;
+    return succeeded(rc, SQLITE_OK, "prepare");
   }
 
   bool connect() {
@@ -89,18 +122,15 @@ struct SettingsStore::Database {
         sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (!succeeded(rc, SQLITE_OK, "open")) return false;
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // Before the first read, or the connection has already asked for shared memory.
+    if (locking == Locking::ProcessAlone && !exec("PRAGMA locking_mode=EXCLUSIVE", "locking mode"))
+      return false;
     // The table and statements come first: a file that is not ours fails there, before the
     // journal mode is switched in its header. FULL syncs the log on every commit, so a write
     // that returned survives power loss as well as a killed process.
-    return succeeded(sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr), SQLITE_OK,
-                     "create table") &&
-           succeeded(sqlite3_prepare_v2(handle, kUpsert, -1, &upsert, nullptr), SQLITE_OK,
-                     "prepare") &&
-           succeeded(sqlite3_prepare_v2(handle, kDeleteAll, -1, &deleteAll, nullptr), SQLITE_OK,
-                     "prepare") &&
-           useWriteAheadLog() &&
-           succeeded(sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr),
-                     SQLITE_OK, "synchronous");
+    return exec(kSchema, "create table") && prepare(kUpsert, &upsert) &&
+           prepare(kDeleteAll, &deleteAll) && useWriteAheadLog() &&
+           exec("PRAGMA synchronous=FULL", "synchronous");
   }
 
   // The pragma answers with the mode in effect, which stays "delete" where WAL is impossible.
@@ -112,14 +142,15 @@ struct SettingsStore::Database {
     sqlite3_finalize(statement);
     if (!wal && succeeded(rc, SQLITE_ROW, "journal_mode")) {
       log("SETTINGS: %s cannot use a write-ahead log", path.c_str());
+      failure = SQLITE_CANTOPEN;
     }
     return wal;
   }
 
-  bool loadInto(std::map<std::string, Value>& values) const {
+  bool loadInto(std::map<std::string, Value>& values) {
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(handle, kSelectAll, -1, &statement, nullptr);
-    if (!succeeded(rc, SQLITE_OK, "prepare")) return false;
+    if (!prepare(kSelectAll, &statement)) return false;
+    int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
       std::string key = columnText(statement, 0);
       std::string type = columnText(statement, 1);
@@ -149,8 +180,9 @@ struct SettingsStore::Database {
     return std::visit(Binder{*this}, value);
   }
 
-  // Runs a prepared statement once; autocommit makes it one durable transaction.
-  bool run(sqlite3_stmt* statement, const char* what) const {
+  // Runs a prepared statement once; outside a transaction, autocommit makes it one durable
+  // transaction.
+  bool run(sqlite3_stmt* statement, const char* what) {
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -165,7 +197,89 @@ struct SettingsStore::Database {
     sqlite3_clear_bindings(upsert);
     return succeeded(rc, SQLITE_OK, "bind");
   }
+
+  // Writes every entry in one transaction; on any failure nothing of it is kept.
+  bool storeAll(const std::vector<Entry>& entries) {
+    bool stored = exec("BEGIN IMMEDIATE", "begin");
+    for (const Entry& entry : entries) stored = stored && store(entry.key, entry.value);
+    stored = stored && exec("COMMIT", "commit");
+    // SQLite ends some failed transactions itself (a full disk); end any it left open.
+    if (!stored && !sqlite3_get_autocommit(handle)) {
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return stored;
+  }
 };
+
+namespace {
+
+// A connection to the store at `path` with its values loaded, or why there is none.
+struct Attempt {
+  std::unique_ptr<SettingsStore::Database> db;
+  bool unreadable = false;
+};
+
+Attempt attemptOpen(const std::string& path, std::map<std::string, Value>& loaded) {
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    log("SETTINGS: %s is not a file", path.c_str());
+    return {nullptr, true};
+  }
+  for (Locking locking : {Locking::Shared, Locking::ProcessAlone}) {
+    if (locking == Locking::ProcessAlone) {
+      log("SETTINGS: opening %s again for this process alone", path.c_str());
+    }
+    auto db = std::make_unique<SettingsStore::Database>(path, locking);
+    loaded.clear();
+    if (db->connect() && db->loadInto(loaded)) return {std::move(db), false};
+    if (db->unreadable()) return {nullptr, true};
+  }
+  return {};
+}
+
+// "20261223T224712Z": the UTC time, for the name of a store kept aside.
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// Renames an unreadable store (and its log files) to a free "PATH.unreadable-STAMP" name, kept
+// for a support request. False, logged, when it cannot be renamed.
+bool moveAside(const std::string& path) {
+  const std::string base = path + ".unreadable-" + timeStamp();
+  std::string aside = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+  fs::rename(path, aside, ec);
+  if (ec) {
+    log("SETTINGS: cannot move %s aside: %s", path.c_str(), ec.message().c_str());
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
+  }
+  log("SETTINGS: %s could not be read; moved it to %s", path.c_str(), aside.c_str());
+  return true;
+}
+
+// Equal as the store keeps them: floats by their bits (a -0 is not a 0), every NaN alike
+// (the file keeps a NaN as NULL).
+bool sameStoredValue(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a)) {
+    const float fb = std::get<float>(b);
+    if (std::isnan(*fa) || std::isnan(fb)) return std::isnan(*fa) && std::isnan(fb);
+    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(fb);
+  }
+  return a == b;
+}
+
+}  // namespace
 
 SettingsStore& SettingsStore::shared() {
   static SettingsStore store;
@@ -177,19 +291,26 @@ SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::open(const std::string& path) {
   close();
-  auto db = std::make_unique<Database>(path);
   std::map<std::string, Value> loaded;
-  if (!db->connect() || !db->loadInto(loaded)) {
+  Attempt attempt = attemptOpen(path, loaded);
+  if (attempt.unreadable && moveAside(path)) {
+    attempt = attemptOpen(path, loaded);
+    if (attempt.db) log("SETTINGS: started a fresh store at %s", path.c_str());
+  }
+  if (!attempt.db) {
     log("SETTINGS: keeping settings in memory only");
     return false;
   }
   values_ = std::move(loaded);
-  db_ = std::move(db);
+  db_ = std::move(attempt.db);
+  unsaved_.clear();
   return true;
 }
 
 void SettingsStore::close() {
+  assert(transactionDepth_ == 0 && "close inside a settings transaction");
   db_.reset();
+  held_.clear();
 }
 
 bool SettingsStore::isOpen() const {
@@ -238,10 +359,47 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
   write(key, value);
 }
 
+bool SettingsStore::fileHolds(const std::string& key, const Value& value) const {
+  auto found = values_.find(key);
+  return found != values_.end() && sameStoredValue(found->second, value) && !unsaved_.count(key) &&
+         !held_.count(key);
+}
+
 void SettingsStore::write(const std::string& key, Value value) {
+  // An unchanged value costs no commit; one whose last write failed is written again.
+  if (db_ && fileHolds(key, value)) return;
+  values_[key] = value;
+  if (!db_) return;
+  if (transactionDepth_ > 0) {
+    held_.insert(key);
+    return;
+  }
   // A failed write is logged by store(); memory keeps the new value either way.
-  if (db_) db_->store(key, value);
-  values_[key] = std::move(value);
+  if (db_->store(key, value)) {
+    unsaved_.erase(key);
+  } else {
+    unsaved_.insert(key);
+  }
+}
+
+void SettingsStore::transaction(const std::function<void()>& writes) {
+  ++transactionDepth_;
+  writes();
+  if (--transactionDepth_ == 0) commitHeldWrites();
+}
+
+void SettingsStore::commitHeldWrites() {
+  std::set<std::string> keys = std::move(held_);
+  held_.clear();
+  if (!db_ || keys.empty()) return;
+  std::vector<Entry> entries;
+  for (const std::string& key : keys) entries.push_back({key, values_.at(key)});
+  if (db_->storeAll(entries)) {
+    for (const std::string& key : keys) unsaved_.erase(key);
+  } else {
+    log("SETTINGS: %zu grouped writes kept in memory only", keys.size());
+    unsaved_.insert(keys.begin(), keys.end());
+  }
 }
 
 bool SettingsStore::contains(const std::string& key) const {
@@ -258,6 +416,8 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 void SettingsStore::clear() {
   if (db_) db_->run(db_->deleteAll, "clear");
   values_.clear();
+  unsaved_.clear();
+  held_.clear();
 }
 
 std::string formatSettingsEntry(const SettingsStore::Entry& entry) {

@@ -1,13 +1,16 @@
 // SettingsStore: the persistent typed key-value store (bool, int, float, string).
 //
-// Reads are served from memory; every write is durable on its own (SQLite, write-ahead log,
-// synchronous commit) before the setter returns. The host opens the shared instance on a file in
-// the writable directory before the game starts.
+// Reads are served from memory; every write that changes a value is durable on its own (SQLite,
+// write-ahead log, synchronous commit) before the setter returns, or at the end of the
+// transaction that groups it. The host opens the shared instance on a file in the writable
+// directory before the game starts. See docs/settings-store.md.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,7 +33,8 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // Opens (creating if needed) the database file and loads every value into memory.
+  // Opens (creating if needed) the database file and loads every value into memory. A file that
+  // is not a readable store is moved aside (renamed with a time stamp) and a fresh one started.
   // On failure logs, keeps working in memory only, and returns false.
   bool open(const std::string& path);
   void close();
@@ -52,12 +56,25 @@ class SettingsStore {
   // Removes every value (memory and file); used by tests and the first run of a fresh profile.
   void clear();
 
- private:
+  // Runs `writes` with their commits held back: the values they change are written together
+  // in one transaction (one sync) when `writes` returns. Reads inside already see the new
+  // values. A transaction inside another joins it.
+  void transaction(const std::function<void()>& writes);
+
+  // The file behind the store; opaque outside settings_store.cpp.
   struct Database;
+
+ private:
   void write(const std::string& key, Value value);
+  void commitHeldWrites();
+  // Whether the file is known to hold `value` under `key`.
+  bool fileHolds(const std::string& key, const Value& value) const;
 
   std::map<std::string, Value> values_;
   std::unique_ptr<Database> db_;
+  std::set<std::string> unsaved_;  // keys whose last write failed: memory is ahead of the file
+  std::set<std::string> held_;     // keys changed inside the transaction in progress
+  int transactionDepth_ = 0;
 };
 
 // "key type value", as --print-settings prints it.

@@ -51,7 +51,10 @@ void Director::replaceScene(Scene* scene, double fadeSeconds) {
 }
 
 void Director::startPendingTransition() {
-  transition_ = Transition{true, false, pendingFade_, 0, pending_};
+  transition_ = Transition{.active = true,
+                           .duration = pendingFade_,
+                           .incoming = pending_,
+                           .startsNextFrame = Scheduler::instance().inActionPass()};
   pending_.reset();
   running_->pauseRecursive();
   if (transition_.duration <= 0) advanceTransition(0);
@@ -110,7 +113,11 @@ void Director::mainLoop() {
   EventDispatcher::instance().dispatchQueued(transition_.active);
   const float dt = static_cast<float>(interval_);
   Scheduler::instance().update(dt);
-  if (transition_.active) advanceTransition(interval_);
+  if (transition_.startsNextFrame) {
+    transition_.startsNextFrame = false;
+  } else if (transition_.active) {
+    advanceTransition(interval_);
+  }
   ++frames_;
   elapsed_ += interval_;
 

@@ -84,6 +84,8 @@ class Director {
     double duration = 0;
     double elapsed = 0;
     Ref<Scene> incoming;
+    // Asked for during the action pass: like an action run there, its time starts next frame.
+    bool startsNextFrame = false;
   };
 
   void advanceTransition(double dt);

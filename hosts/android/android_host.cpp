@@ -12,6 +12,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/platform/url_opener.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
@@ -56,8 +57,8 @@ bool AndroidHost::start(Config config) {
   AudioEngine::setShared(std::make_unique<MixerAudioEngine>());
   UrlOpener::setShared(std::move(config.urlOpener));
 
+  resetEngineState();
   Director& director = Director::instance();
-  director.reset();
   director.setView(std::make_unique<View>("android"));
   resizeSurface(config.widthPx, config.heightPx);
 

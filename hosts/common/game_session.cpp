@@ -1,9 +1,7 @@
 #include "hosts/common/game_session.h"
 
 #include "engine/core/log.h"
-#include "engine/input/event_dispatcher.h"
-#include "engine/scene/director.h"
-#include "engine/scene/texture_cache.h"
+#include "engine/scene/engine_state.h"
 
 using namespace engine;
 
@@ -24,9 +22,5 @@ std::unique_ptr<Application> launchApplication(const ApplicationFactory& factory
 }
 
 void endGame() {
-  Director::instance().reset();
-  EventDispatcher& input = EventDispatcher::instance();
-  input.removeAllEventListeners();
-  input.dispatchQueued(true);  // forgets queued input and a touch in progress
-  TextureCache::instance().removeAllTextures();
+  resetEngineState();
 }

@@ -10,6 +10,6 @@
 std::unique_ptr<engine::Application> launchApplication(const engine::ApplicationFactory& factory,
                                                        const char* logTag);
 
-// Ends the running game: the director's scenes, every listener, queued input and a touch in
-// progress, and the texture cache. The application object itself is the host's to drop.
+// Ends the running game: the engine's state is reset (resetEngineState). The application object
+// itself is the host's to drop.
 void endGame();

@@ -12,7 +12,9 @@ void prepareHostStorage(const std::string& assetsDir, const std::string& dataDir
   std::filesystem::create_directories(dataDir, ec);
   if (ec) engine::log("HOST: cannot create %s: %s", dataDir.c_str(), ec.message().c_str());
   engine::FileUtils& files = engine::FileUtils::instance();
-  files.setResourceRoot(assetsDir);
+  // Absolute: a full path the engine has found is looked up again as it stands only when it is
+  // absolute; under a relative root it would be joined to the root a second time and go missing.
+  files.setResourceRoot(std::filesystem::absolute(assetsDir, ec).lexically_normal().string());
   files.clearSearchPaths();
   files.setWritablePath(dataDir);
   engine::SettingsStore::shared().open(files.writablePath() + "settings.sqlite");

@@ -1,5 +1,6 @@
 #include "hosts/desktop/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -22,67 +23,132 @@ std::optional<Number> parsed(std::string_view text, Number least, Number most) {
 constexpr double kMaxPhoneSeconds = 3600;
 // Taller than any phone's screen.
 constexpr int kMaxBannerPixels = 10000;
+constexpr int kStations = 10;
 
 std::optional<double> phoneSeconds(std::string_view text) {
   return parsed<double>(text, 0, kMaxPhoneSeconds);
 }
 
+// One row per option. `values` (what it takes, its default) is shown in the help and after a bad
+// value, so it must say what `apply` accepts.
 struct Option {
   const char* name;
-  const char* valueNames;  // "" for a flag
-  int valueCount;
-  // Stores the values; false when one does not read.
-  std::function<bool(CommandLine&, const char* const* values)> apply;
+  const char* value = "";  // the value's name in the help; "" for a flag
+  const char* help;        // what the option does
+  const char* values = "";
+  // Stores the value (null for a flag); false when it does not read.
+  std::function<bool(CommandLine&, const char* value)> apply;
 };
 
 const std::vector<Option>& options() {
   static const std::vector<Option> table = {
-      {"--headless", "", 0, [](CommandLine& c, auto) { return c.headless = true; }},
-      {"--print-settings", "", 0, [](CommandLine& c, auto) { return c.printSettings = true; }},
-      {"--demo", "", 0, [](CommandLine& c, auto) { return c.demo = true; }},
-      {"--script", " FILE", 1, [](CommandLine& c, auto v) { return (c.script = v[0], true); }},
-      {"--shots", " DIR", 1, [](CommandLine& c, auto v) { return (c.shotsDir = v[0], true); }},
-      {"--data-dir", " DIR", 1, [](CommandLine& c, auto v) { return (c.dataDir = v[0], true); }},
-      {"--assets", " DIR", 1, [](CommandLine& c, auto v) { return (c.assetsDir = v[0], true); }},
-      {"--seed", " N", 1,
-       [](CommandLine& c, auto v) {
-         const auto seed = parsed<unsigned>(v[0], 0, std::numeric_limits<unsigned>::max());
-         if (seed) c.seed = *seed;
-         return seed.has_value();
-       }},
-      {"--station", " N", 1,
-       [](CommandLine& c, auto v) {
-         c.station = parsed<int>(v[0], 1, 10);
-         return c.station.has_value();
-       }},
-      {"--frames", " N", 1,
-       [](CommandLine& c, auto v) {
-         c.frames = parsed<uint64_t>(v[0], 1, std::numeric_limits<uint64_t>::max());
-         return c.frames.has_value();
-       }},
-      {"--banner-delay", " SECONDS", 1,
-       [](CommandLine& c, auto v) {
-         const auto seconds = phoneSeconds(v[0]);
-         if (seconds) c.phone.bannerReplySeconds = *seconds;
-         return seconds.has_value();
-       }},
-      {"--banner-height", " PIXELS", 1,
-       [](CommandLine& c, auto v) {
-         const auto pixels = parsed<int>(v[0], 0, kMaxBannerPixels);
-         if (pixels) c.phone.bannerHeightPixels = *pixels;
-         return pixels.has_value();
-       }},
-      {"--interstitial-close", " SECONDS|never", 1,
-       [](CommandLine& c, auto v) {
-         if (std::string_view(v[0]) == "never") {
-           c.phone.interstitialCloseSeconds.reset();
-           return true;
-         }
-         c.phone.interstitialCloseSeconds = phoneSeconds(v[0]);
-         return c.phone.interstitialCloseSeconds.has_value();
-       }},
+      {.name = "--help",
+       .help = "print this help and quit (also -h)",
+       .apply = [](CommandLine& c, auto) { return c.help = true; }},
+      {.name = "--headless",
+       .help = "play on the virtual clock, without a window (docs/play-scripts.md)",
+       .apply = [](CommandLine& c, auto) { return c.headless = true; }},
+      {.name = "--script",
+       .value = "FILE",
+       .help = "the play script to run headless",
+       .values = "default: a built-in minute of play",
+       .apply = [](CommandLine& c, auto v) { return (c.script = v, true); }},
+      {.name = "--shots",
+       .value = "DIR",
+       .help = "where a headless run writes its screenshots",
+       .values = "default: ./shots",
+       .apply = [](CommandLine& c, auto v) { return (c.shotsDir = v, true); }},
+      {.name = "--seed",
+       .value = "N",
+       .help = "seed of the random choices",
+       .values = "0 to 4294967295, default 1",
+       .apply =
+           [](CommandLine& c, auto v) {
+             const auto seed = parsed<unsigned>(v, 0, std::numeric_limits<unsigned>::max());
+             if (seed) c.seed = *seed;
+             return seed.has_value();
+           }},
+      {.name = "--data-dir",
+       .value = "DIR",
+       .help = "the writable directory with settings.sqlite",
+       .values = "default: ~/.local/share/mirabloom; headless: a fresh temporary one",
+       .apply = [](CommandLine& c, auto v) { return (c.dataDir = v, true); }},
+      {.name = "--assets",
+       .value = "DIR",
+       .help = "the asset pack",
+       .values = "default: the pack built beside the executable, build/assets",
+       .apply = [](CommandLine& c, auto v) { return (c.assetsDir = v, true); }},
+      {.name = "--station",
+       .value = "N",
+       .help = "open station N right after launching",
+       .values = "1 to 10",
+       .apply =
+           [](CommandLine& c, auto v) {
+             c.station = parsed<int>(v, 1, kStations);
+             return c.station.has_value();
+           }},
+      {.name = "--frames",
+       .value = "N",
+       .help = "the window quits after N frames, 30 a second",
+       .values = "1 or more, default: no limit",
+       .apply =
+           [](CommandLine& c, auto v) {
+             c.frames = parsed<uint64_t>(v, 1, std::numeric_limits<uint64_t>::max());
+             return c.frames.has_value();
+           }},
+      {.name = "--print-settings",
+       .help = "print every stored setting of the data directory and quit",
+       .apply = [](CommandLine& c, auto) { return c.printSettings = true; }},
+      {.name = "--demo",
+       .help = "run the engine's demonstration instead of the game",
+       .apply = [](CommandLine& c, auto) { return c.demo = true; }},
+      {.name = "--banner-delay",
+       .value = "SECONDS",
+       .help = "simulated phone: seconds from a banner request to its height report",
+       .values = "0 to 3600, default 1",
+       .apply =
+           [](CommandLine& c, auto v) {
+             const auto seconds = phoneSeconds(v);
+             if (seconds) c.phone.bannerReplySeconds = *seconds;
+             return seconds.has_value();
+           }},
+      {.name = "--banner-height",
+       .value = "PIXELS",
+       .help = "simulated phone: the banner's height in window pixels",
+       .values = "0 to 10000, default 64",
+       .apply =
+           [](CommandLine& c, auto v) {
+             const auto pixels = parsed<int>(v, 0, kMaxBannerPixels);
+             if (pixels) c.phone.bannerHeightPixels = *pixels;
+             return pixels.has_value();
+           }},
+      {.name = "--interstitial-close",
+       .value = "SECONDS|never",
+       .help = "simulated phone: a shown interstitial closes itself after SECONDS",
+       .values = "0 to 3600 or never; default never: only its close box closes it",
+       .apply =
+           [](CommandLine& c, auto v) {
+             if (std::string_view(v) == "never") {
+               c.phone.interstitialCloseSeconds.reset();
+               return true;
+             }
+             c.phone.interstitialCloseSeconds = phoneSeconds(v);
+             return c.phone.interstitialCloseSeconds.has_value();
+           }},
   };
   return table;
+}
+
+bool takesValue(const Option& option) {
+  return *option.value != '\0';
+}
+
+const Option* findOption(std::string_view argument) {
+  if (argument == "-h") argument = "--help";
+  for (const Option& option : options()) {
+    if (argument == option.name) return &option;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -91,30 +157,46 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    const Option* option = nullptr;
-    for (const Option& candidate : options()) {
-      if (argument == candidate.name) option = &candidate;
-    }
+    const Option* option = findOption(argument);
     if (!option) {
       line.errors.push_back("unknown option " + std::string(argument));
       continue;
     }
-    if (i + option->valueCount >= argc) {
-      line.errors.push_back(std::string(option->name) + " needs" + option->valueNames);
+    if (!takesValue(*option)) {
+      option->apply(line, nullptr);
+      continue;
+    }
+    if (i + 1 >= argc) {
+      line.errors.push_back(std::string(option->name) + " needs " + option->value);
       break;
     }
-    if (!option->apply(line, argv + i + 1)) {
-      line.errors.push_back(std::string("bad value for ") + option->name);
+    const char* value = argv[++i];
+    if (!option->apply(line, value)) {
+      line.errors.push_back(std::string("bad value for ") + option->name + ": \"" + value + "\" (" +
+                            option->values + ")");
     }
-    i += option->valueCount;
   }
   return line;
 }
 
 std::string commandLineUsage() {
-  std::string usage = "usage: mirabloom";
+  return "usage: mirabloom [OPTION]... (mirabloom --help describes every option)";
+}
+
+std::string commandLineHelp() {
+  std::size_t width = 0;
   for (const Option& option : options()) {
-    usage += std::string(" [") + option.name + option.valueNames + "]";
+    width = std::max(width, std::string(option.name).size() + 1 + std::string(option.value).size());
   }
-  return usage;
+  std::string help =
+      "usage: mirabloom [OPTION]...\n"
+      "Plays Mirabloom in a window, or headless with --headless.\n";
+  for (const Option& option : options()) {
+    std::string name = std::string(option.name) + (takesValue(option) ? " " : "") + option.value;
+    name.resize(width, ' ');
+    help += "  " + name + "  " + option.help;
+    if (*option.values) help += std::string(" (") + option.values + ")";
+    help += "\n";
+  }
+  return help;
 }

@@ -1,19 +1,6 @@
-// The executable's command line. Every option is one row of the table in command_line.cpp:
-//   --headless            play on the virtual clock instead of opening a window
-//   --script FILE         the play script to run headless (default: the built-in demonstration)
-//   --shots DIR           where `shot` writes its pictures (default: ./shots)
-//   --seed N              seed of the C library's random generator (default 1)
-//   --data-dir DIR        the writable directory (settings.sqlite lives here)
-//   --assets DIR          the asset pack (default: <exe dir>/../assets)
-//   --frames N            the window quits after N frames (for tests)
-//   --print-settings      print every stored setting of --data-dir and quit
-//   --station N           open station N (1 to 10) right after launching, if it is built
-//   --demo                run the engine's demonstration instead of the game
-// The simulated phone (hosts/desktop/simulated_phone.h), in both hosts:
-//   --banner-delay SECONDS          from the banner request to its height report (default 1)
-//   --banner-height PIXELS          the banner's height in window pixels (default 64)
-//   --interstitial-close SECONDS|never  an interstitial closes by itself after SECONDS
-//                                   (default never: only its close box closes it)
+// The executable's command line. Every option is one row of the table in command_line.cpp: its
+// name, its value, one line of help and the values it takes. `mirabloom --help` prints them, and
+// a value out of range is turned down with the same range. See docs/hosts.md.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/simulated_phone.h"
+#include "hosts/common/simulated_phone.h"
 
 struct CommandLine {
+  bool help = false;
   bool headless = false;
   bool printSettings = false;
   bool demo = false;
@@ -39,4 +27,7 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
+// One line: how to call the executable and how to see the options.
 std::string commandLineUsage();
+// The usage line, then one line per option: what it does, its values and default.
+std::string commandLineHelp();

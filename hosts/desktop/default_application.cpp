@@ -1,14 +1,9 @@
 #include "hosts/desktop/default_application.h"
 
 #include "app/app_delegate.h"
-#include "hosts/desktop/demo_application.h"
 
 std::unique_ptr<engine::Application> createDefaultApplication() {
   return std::make_unique<AppDelegate>();
-}
-
-std::unique_ptr<engine::Application> createDemoApplication() {
-  return std::make_unique<DemoApplication>();
 }
 
 const char* defaultPlayScript() {
@@ -27,6 +22,7 @@ expect scene GamePlayScenceMakeUp
 expect sent requestAdMobInterstitial
 wait 7
 expect sent loadAdMobInterstitial
+phone close
 tap @btn0
 wait 0.6
 tap @thumb0-2
@@ -43,32 +39,5 @@ wait 1
 expect scene GamePlaySceneSelection
 expect setting HandPointerPosition 5
 wait 26
-)";
-}
-
-const char* demoPlayScript() {
-  return R"(# The demonstration: about a minute on the garden and the picture screen.
-expect scene DemoGardenLayer
-wait 5
-tap @music
-expect setting demoMusic false
-wait 5
-tap @music
-expect setting demoMusic true
-wait 10
-tap @next
-expect scene DemoPictureLayer
-expect visible @home
-wait 10
-key back
-expect scene DemoGardenLayer
-wait 10
-drag 200 320 760 320
-tap @next
-expect scene DemoPictureLayer
-wait 5
-tap @home
-expect scene DemoGardenLayer
-wait 10
 )";
 }

@@ -1,5 +1,5 @@
-// The applications the hosts run, chosen in this one place, and the play scripts the headless
-// runner plays when it is given none.
+// The application the hosts run, chosen in this one place, and the play script the headless
+// runner plays when it is given none. `--demo` runs the demonstration instead (demo/).
 #pragma once
 
 #include <memory>
@@ -8,9 +8,5 @@
 
 // The game.
 std::unique_ptr<engine::Application> createDefaultApplication();
-// The engine's demonstration of the pack (`--demo`).
-std::unique_ptr<engine::Application> createDemoApplication();
 // About a minute of virtual play through the game: the start chain, the map, a station.
 const char* defaultPlayScript();
-// About a minute of virtual play through the demonstration.
-const char* demoPlayScript();

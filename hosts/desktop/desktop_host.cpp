@@ -1,5 +1,9 @@
 #include "hosts/desktop/desktop_host.h"
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
@@ -8,10 +12,13 @@
 #include "engine/platform/sdl_renderer.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "hosts/desktop/exit_status.h"
+#include "hosts/desktop/phone_overlay.h"
 
 using namespace engine;
 
@@ -21,6 +28,40 @@ constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 // While the frame loop is stopped (in the background), how long to wait for an event.
 constexpr int kIdleWaitMilliseconds = 100;
+
+// The value of an environment variable, empty when it is unset.
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The video drivers that can reach a display, as SDL's driver list, and the settings that named
+// them (for the message when none answers). Without a choice SDL would fall back to its
+// off-screen driver: a window nobody sees, and a game that seems to hang.
+struct DisplayChoice {
+  std::string drivers;
+  std::string namedBy;
+};
+
+DisplayChoice chooseDisplay() {
+  if (const std::string chosen = environment("SDL_VIDEODRIVER"); !chosen.empty()) {
+    return {chosen, "SDL_VIDEODRIVER=" + chosen};  // the user's own choice, off-screen included
+  }
+  DisplayChoice choice;
+  for (const auto& [variable, driver] :
+       {std::pair{"WAYLAND_DISPLAY", "wayland"}, std::pair{"DISPLAY", "x11"}}) {
+    const std::string value = environment(variable);
+    if (value.empty()) continue;
+    const std::string separator = choice.drivers.empty() ? "" : ",";
+    choice.drivers += separator + driver;
+    choice.namedBy += (choice.namedBy.empty() ? "" : " and ") + std::string(variable) + "=" + value;
+  }
+  return choice;
+}
+
+constexpr const char* kPlayHeadless =
+    "to play without a window: mirabloom --headless [--script FILE] [--shots DIR] (or "
+    "scripts/run)";
 
 bool isBackKey(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
@@ -35,8 +76,17 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::start() {
+  const DisplayChoice display = chooseDisplay();
+  if (display.drivers.empty()) {
+    log("DESKTOP: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; %s", kPlayHeadless);
+    noDisplay_ = true;
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, display.drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log("DESKTOP: no video: %s", SDL_GetError());
+    log("DESKTOP: no display: %s does not answer (%s); %s", display.namedBy.c_str(), SDL_GetError(),
+        kPlayHeadless);
+    noDisplay_ = true;
     return false;
   }
   videoStarted_ = true;
@@ -49,15 +99,15 @@ bool DesktopHost::start() {
   }
   renderer_ = SdlRenderer::create(window_);
   if (!renderer_) return false;
-  renderer_->setOverlay([this](SDL_Renderer* sdl) { phone_.draw(sdl); });
+  renderer_->setOverlay([this](SDL_Renderer* sdl) { drawPhoneOverlay(phone_, sdl); });
 
   prepareHostStorage(config_.assetsDir, config_.dataDir);
   AudioEngine::setShared(std::make_unique<MixerAudioEngine>());
   UrlOpener::setShared(std::make_unique<PrintingUrlOpener>());
   BridgeTransport::install(&phone_);
 
+  resetEngineState();
   Director& director = Director::instance();
-  director.reset();
   director.setView(std::make_unique<View>("desktop"));
   director.setRenderer(renderer_.get());
   followWindowSize();
@@ -156,7 +206,7 @@ void DesktopHost::handleMouse(int x, int y, TouchPhase phase) {
                    windowHeight ? float(y) * pixelHeight / windowHeight : float(y));
   if (phase == TouchPhase::Began) {
     // A click on the phone's banner or interstitial never reaches the game.
-    if (phone_.handleClick(int(pixel.x), int(pixel.y), pixelWidth, pixelHeight)) return;
+    if (phone_.handleTouchDown(int(pixel.x), int(pixel.y), pixelWidth, pixelHeight)) return;
     fingerDown_ = true;
   } else if (!fingerDown_) {
     return;
@@ -193,7 +243,7 @@ void DesktopHost::stop() {
 
 int runDesktop(DesktopHost::Config config) {
   DesktopHost host(std::move(config));
-  if (!host.start()) return 1;
+  if (!host.start()) return host.hasNoDisplay() ? kExitNoDisplay : kExitFailed;
   host.run();
-  return 0;
+  return kExitOk;
 }

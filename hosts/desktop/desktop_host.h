@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/platform/application.h"
-#include "hosts/desktop/simulated_phone.h"
+#include "hosts/common/simulated_phone.h"
 
 namespace engine {
 class SdlRenderer;
@@ -39,6 +39,8 @@ class DesktopHost {
 
   // Opens the window and launches the application; false (logged) when either fails.
   bool start();
+  // After a failed start: there was no display to open the window on.
+  bool hasNoDisplay() const { return noDisplay_; }
   // Runs until the window is closed, the game ends or the frame limit is reached.
   void run(const FrameHook& afterFrame = {});
   uint64_t framesRun() const { return frames_; }
@@ -62,8 +64,10 @@ class DesktopHost {
   std::unique_ptr<engine::Application> application_;
   bool fingerDown_ = false;
   bool videoStarted_ = false;
+  bool noDisplay_ = false;
   uint64_t frames_ = 0;
 };
 
-// The executable's window mode: starts, runs and stops a desktop host; the exit status.
+// The executable's window mode: starts, runs and stops a desktop host; the exit status
+// (hosts/desktop/exit_status.h).
 int runDesktop(DesktopHost::Config config);

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "demo/demo_application.h"
 #include "engine/platform/settings_store.h"
+#include "hosts/common/asset_pack.h"
 #include "hosts/desktop/command_line.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/desktop/desktop_host.h"
+#include "hosts/desktop/exit_status.h"
 #include "hosts/headless/headless_run.h"
 #include "stations/station_registry.h"
 
@@ -33,11 +36,11 @@ std::string userDataDir() {
 
 int printSettings(const std::string& dataDir) {
   engine::SettingsStore store;
-  if (!store.open((fs::path(dataDir) / "settings.sqlite").string())) return 1;
+  if (!store.open((fs::path(dataDir) / "settings.sqlite").string())) return kExitFailed;
   for (const auto& entry : store.entries()) {
     std::printf("%s\n", engine::formatSettingsEntry(entry).c_str());
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace
@@ -48,13 +51,21 @@ int main(int argc, char** argv) {
     for (const std::string& error : line.errors)
       std::fprintf(stderr, "mirabloom: %s\n", error.c_str());
     std::fprintf(stderr, "%s\n", commandLineUsage().c_str());
-    return 2;
+    return kExitUsage;
+  }
+  if (line.help) {
+    std::printf("%s", commandLineHelp().c_str());
+    return kExitOk;
   }
   // The engine changes no directory, but an absolute pack path keeps every lookup independent
   // of where the game was started from.
   line.assetsDir =
       line.assetsDir.empty() ? builtAssetsDir() : fs::absolute(line.assetsDir).string();
   if (line.printSettings) return printSettings(line.dataDir.empty() ? userDataDir() : line.dataDir);
+  if (!isAssetPack(line.assetsDir)) {
+    std::fprintf(stderr, "mirabloom: %s\n", noAssetPackMessage(line.assetsDir).c_str());
+    return kExitNoAssetPack;
+  }
   const engine::ApplicationFactory chosen =
       line.demo ? createDemoApplication : createDefaultApplication;
   const engine::ApplicationFactory application =

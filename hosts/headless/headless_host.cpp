@@ -11,6 +11,7 @@
 #include "engine/platform/recording_url_opener.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
 #include "engine/scene/view.h"
@@ -49,8 +50,8 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::prepareEngine() {
   prepareHostStorage(config_.assetsDir, config_.dataDir);
 
+  resetEngineState();
   Director& director = Director::instance();
-  director.reset();
   auto view = std::make_unique<View>("headless");
   view->setFrameSize(kFrameWidth, kFrameHeight);
   director.setView(std::move(view));
@@ -77,6 +78,8 @@ void HeadlessHost::stop() {
   Director::instance().setRenderer(nullptr);
   SettingsStore::shared().close();
   fingerDown_ = false;
+  touchIsPhones_ = false;
+  inBackground_ = false;
 }
 
 bool HeadlessHost::restart() {
@@ -104,10 +107,17 @@ void HeadlessHost::advanceSeconds(double seconds) {
 
 // Input ------------------------------------------------------------------------------------
 
+// As in the window: a touch that begins on the phone's banner or interstitial is the phone's,
+// to its end, and the game never hears of it.
 void HeadlessHost::sendTouch(TouchPhase phase, Vec2 point) {
   const View* view = Director::instance().getView();
   const Vec2 window = view ? view->designToWindow(point) : point;
-  EventDispatcher::instance().queueTouch(phase, point, window);
+  if (phase == TouchPhase::Began) {
+    touchIsPhones_ =
+        phone_->handleTouchDown(int(window.x), int(window.y), int(kFrameWidth), int(kFrameHeight));
+  }
+  if (!touchIsPhones_) EventDispatcher::instance().queueTouch(phase, point, window);
+  if (phase == TouchPhase::Ended) touchIsPhones_ = false;
   finger_ = point;
   advanceFrames(1);
 }
@@ -150,11 +160,15 @@ void HeadlessHost::accelerate(double x, double y, double z) {
 }
 
 void HeadlessHost::background() {
-  if (application_) application_->applicationDidEnterBackground();
+  if (!application_ || inBackground_) return;
+  inBackground_ = true;
+  application_->applicationDidEnterBackground();
 }
 
 void HeadlessHost::foreground() {
-  if (application_) application_->applicationWillEnterForeground();
+  if (!application_ || !inBackground_) return;
+  inBackground_ = false;
+  application_->applicationWillEnterForeground();
 }
 
 // Nodes and recorders -----------------------------------------------------------------------
@@ -165,6 +179,13 @@ Node* HeadlessHost::findNode(std::string_view path) const {
 
 void HeadlessHost::deliverBridgeMessage(const std::string& message) {
   NDKHelper::ReceiveMessageText(message);
+}
+
+bool HeadlessHost::closeInterstitial() {
+  if (!phone_->isInterstitialShown()) return false;
+  phone_->closeInterstitial();
+  advanceFrames(1);
+  return true;
 }
 
 std::vector<std::string> HeadlessHost::sentBridgeMethods() const {

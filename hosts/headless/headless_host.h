@@ -19,7 +19,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/platform/application.h"
-#include "hosts/desktop/simulated_phone.h"
+#include "hosts/common/simulated_phone.h"
 
 namespace engine {
 class Node;
@@ -61,7 +61,8 @@ class HeadlessHost {
   // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
   static int framesFor(double seconds);
 
-  // Input, in design points; one frame each ---------------------------------------------------
+  // Input, in design points; one frame each. A touch that begins on the phone's banner or its
+  // shown interstitial goes to the phone, not the game, as in the window -----------------------
   void touchDown(engine::Vec2 point);
   void touchMove(engine::Vec2 point);
   // Lifts the finger where it is, or at the given point.
@@ -75,9 +76,11 @@ class HeadlessHost {
   void pressBack();
   void accelerate(double x, double y, double z);
 
-  // Lifecycle: the application's own callbacks, as the platform would call them.
+  // Lifecycle: the application's own callbacks, as the platform would call them (each once: a
+  // second background before a foreground does nothing).
   void background();
   void foreground();
+  bool isInBackground() const { return inBackground_; }
 
   // Nodes of the running scene (see node_path.h) -----------------------------------------------
   engine::Node* findNode(std::string_view path) const;
@@ -94,6 +97,9 @@ class HeadlessHost {
   bool saveFrame(const std::string& path);
   // The phone side of the bridge, installed as the bridge transport while the host lives.
   SimulatedPhone& phone() { return *phone_; }
+  // The player closes the shown interstitial with its close box; the game hears of it in the
+  // one frame this runs. False (and no frame) when no interstitial is shown.
+  bool closeInterstitial();
   // Hands a message text to the game as the phone side would; it is handled in the next frame.
   void deliverBridgeMessage(const std::string& message);
   // The method names of every bridge message the game has sent, in order.
@@ -110,5 +116,7 @@ class HeadlessHost {
   int logSink_ = 0;
   std::unique_ptr<SimulatedPhone> phone_;
   bool fingerDown_ = false;
+  bool touchIsPhones_ = false;  // the touch in progress began on the phone's overlay
+  bool inBackground_ = false;
   engine::Vec2 finger_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/platform/application.h"
-#include "hosts/desktop/simulated_phone.h"
+#include "hosts/common/simulated_phone.h"
 
 struct HeadlessRunOptions {
   std::optional<std::string> scriptPath;  // none: the built-in script

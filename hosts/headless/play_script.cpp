@@ -78,20 +78,26 @@ class LineParser {
  private:
   bool parseVerb(std::string_view verb) {
     if (verb == "wait") return set(PlayCommandKind::Wait) && seconds();
-    if (verb == "tap") return set(PlayCommandKind::Tap) && target();
-    if (verb == "down") return set(PlayCommandKind::Down) && target();
-    if (verb == "move") return set(PlayCommandKind::Move) && target() && count(kDefaultMoveSteps);
+    if (verb == "tap") return set(PlayCommandKind::Tap) && touchTarget();
+    if (verb == "down") return set(PlayCommandKind::Down) && touchTarget();
+    if (verb == "move") {
+      return set(PlayCommandKind::Move) && touchTarget() && count(kDefaultMoveSteps);
+    }
     if (verb == "up") return set(PlayCommandKind::Up);
     if (verb == "drag") {
-      return set(PlayCommandKind::Drag) && target() && target() && count(kDefaultDragSteps);
+      return set(PlayCommandKind::Drag) && touchTarget() && touchTarget() &&
+             count(kDefaultDragSteps);
     }
-    if (verb == "rub") return set(PlayCommandKind::Rub) && target() && target() && count(0);
-    if (verb == "hold") return set(PlayCommandKind::Hold) && target() && seconds();
+    if (verb == "rub") {
+      return set(PlayCommandKind::Rub) && touchTarget() && touchTarget() && count(0);
+    }
+    if (verb == "hold") return set(PlayCommandKind::Hold) && touchTarget() && seconds();
     if (verb == "key") return set(PlayCommandKind::KeyBack) && keyword("back");
     if (verb == "bridge") return set(PlayCommandKind::Bridge) && restOfLine("a message text");
     if (verb == "shot") return set(PlayCommandKind::Shot) && shotFile();
     if (verb == "restart") return set(PlayCommandKind::Restart);
     if (verb == "phone") return set(PlayCommandKind::PhoneClose) && keyword("close");
+    if (verb == "app") return lifecycle();
     if (verb == "expect") return expectation();
     return fail("unknown command \"" + std::string(verb) + "\"");
   }
@@ -100,9 +106,11 @@ class LineParser {
     const auto what = words_.next();
     if (!what) return fail("expect what?");
     if (*what == "scene") return set(PlayCommandKind::ExpectScene) && word("a class name");
-    if (*what == "played") return set(PlayCommandKind::ExpectPlayed) && word("a sound path");
-    if (*what == "not-played") return set(PlayCommandKind::ExpectNotPlayed) && word("a sound path");
-    if (*what == "sent") return set(PlayCommandKind::ExpectSent) && methods();
+    if (*what == "played") return set(PlayCommandKind::ExpectPlayed) && names("a sound path");
+    if (*what == "not-played") {
+      return set(PlayCommandKind::ExpectNotPlayed) && names("a sound path");
+    }
+    if (*what == "sent") return set(PlayCommandKind::ExpectSent) && names("a method name");
     if (*what == "not-sent") return set(PlayCommandKind::ExpectNotSent) && word("a method name");
     if (*what == "setting") {
       if (!set(PlayCommandKind::ExpectSetting) || !word("a setting key")) return false;
@@ -114,6 +122,8 @@ class LineParser {
     if (*what == "hidden") return set(PlayCommandKind::ExpectHidden) && nodeTarget();
     if (*what == "gone") return set(PlayCommandKind::ExpectGone) && nodeTarget();
     if (*what == "opened") return set(PlayCommandKind::ExpectOpened) && word("a URL");
+    // Without a URL: nothing at all was opened.
+    if (*what == "not-opened") return set(PlayCommandKind::ExpectNotOpened) && optionalWord();
     if (*what == "scale-y") return set(PlayCommandKind::ExpectScaleY) && scaleTarget() && scale();
     if (*what == "colour") return set(PlayCommandKind::ExpectColour) && target() && colour();
     return fail("unknown expectation \"" + std::string(*what) + "\"");
@@ -167,6 +177,26 @@ class LineParser {
     return true;
   }
 
+  // A target a finger can touch: a literal point must lie in the design area (a node's centre
+  // is checked when the command runs).
+  bool touchTarget() {
+    if (!target()) return false;
+    const PlayTarget& added = command_.targets.back();
+    const engine::Vec2 p = added.point;
+    if (added.path.empty() &&
+        !(p.x >= 0 && p.x <= kDesignWidth && p.y >= 0 && p.y <= kDesignHeight)) {
+      return fail("a finger can only touch the 960 x 640 design area");
+    }
+    return true;
+  }
+
+  bool lifecycle() {
+    const auto word = words_.next();
+    if (word == "background") return set(PlayCommandKind::AppBackground);
+    if (word == "foreground") return set(PlayCommandKind::AppForeground);
+    return fail("expected \"background\" or \"foreground\"");
+  }
+
   bool nodeTarget() {
     const auto word = words_.next();
     if (!word || word->front() != '@') return fail("expected a node path (@name/child)");
@@ -218,9 +248,15 @@ class LineParser {
     return true;
   }
 
-  bool methods() {
-    if (words_.done()) return fail("expected a method name");
-    while (const auto name = words_.next()) command_.methods.emplace_back(*name);
+  // One or more names, to the end of the line.
+  bool names(const char* what) {
+    if (words_.done()) return fail(std::string("expected ") + what);
+    while (const auto name = words_.next()) command_.names.emplace_back(*name);
+    return true;
+  }
+
+  bool optionalWord() {
+    if (const auto word = words_.next()) command_.text = std::string(*word);
     return true;
   }
 

@@ -10,6 +10,10 @@
 
 #include "engine/core/geometry.h"
 
+// The design area: a finger can only touch a point inside it.
+constexpr float kDesignWidth = 960;
+constexpr float kDesignHeight = 640;
+
 // Where a finger goes: a design point, or the centre of a node named by path ("@a/b").
 struct PlayTarget {
   std::string path;  // empty for a point
@@ -37,9 +41,12 @@ enum class PlayCommandKind {
   ExpectHidden,
   ExpectGone,
   ExpectOpened,
+  ExpectNotOpened,
   ExpectScaleY,
   ExpectColour,
   PhoneClose,
+  AppBackground,
+  AppForeground,
   Shot,
   Restart,
 };
@@ -54,7 +61,8 @@ struct PlayCommand {
   uint32_t colour = 0;  // the expected colour, 0xRRGGBB
   std::string text;     // scene, method, URL, file or message text; "screen" for the main layer
   std::string value;    // the expected setting value
-  std::vector<std::string> methods;  // expect sent: the method names, in order
+  // expect sent: the method names; expect played and not-played: the sound paths; in order
+  std::vector<std::string> names;
 };
 
 struct PlayScriptError {

@@ -35,6 +35,34 @@ bool settingMatches(const engine::SettingsStore::Value& value, const std::string
   return std::get<std::string>(value) == text;
 }
 
+// Where `heard` holds every one of `wanted`, in order, from index `from` on: the index of the
+// first one missing, or none when all are there.
+std::optional<std::size_t> firstMissingInOrder(const std::vector<std::string>& heard,
+                                               std::size_t from,
+                                               const std::vector<std::string>& wanted) {
+  auto at = heard.begin() + static_cast<long>(std::min(from, heard.size()));
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    at = std::find(at, heard.end(), wanted[i]);
+    if (at == heard.end()) return i;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+bool heardSince(const std::vector<std::string>& heard, std::size_t from, const std::string& name) {
+  const auto since = heard.begin() + static_cast<long>(std::min(from, heard.size()));
+  return std::find(since, heard.end(), name) != heard.end();
+}
+
+// " after PREVIOUS" for the i-th of several names in order.
+std::string afterPrevious(const std::vector<std::string>& names, std::size_t i) {
+  return i > 0 ? " after " + names[i - 1] : "";
+}
+
+bool insideDesignArea(Vec2 p) {
+  return p.x >= 0 && p.x <= kDesignWidth && p.y >= 0 && p.y <= kDesignHeight;
+}
+
 std::string hexColour(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "%06X", unsigned(rgb & 0xFFFFFF));
@@ -54,6 +82,11 @@ bool PlayScriptRunner::run(const PlayScript& script) {
       execute(command);
       reportMisses(command.line);
     }
+  }
+  if (shotsWritten_ > 0) {
+    std::error_code ec;
+    out_ << shotsWritten_ << (shotsWritten_ == 1 ? " screenshot" : " screenshots") << " written to "
+         << std::filesystem::absolute(shotsDir_, ec).string() << "\n";
   }
   out_ << (passed_ ? "PASS" : "FAIL") << std::endl;
   return passed_;
@@ -84,6 +117,17 @@ std::optional<Vec2> PlayScriptRunner::resolve(const PlayCommand& command, std::s
   return std::nullopt;
 }
 
+// No device can touch outside its screen: a node whose centre lies outside the design area
+// cannot be touched either.
+std::optional<Vec2> PlayScriptRunner::resolveTouch(const PlayCommand& command, std::size_t index) {
+  const auto at = resolve(command, index);
+  if (!at || insideDesignArea(*at)) return at;
+  fail(command.line, command.targets.at(index).path + " is at (" + std::to_string(int(at->x)) +
+                         ", " + std::to_string(int(at->y)) +
+                         "), outside the 960 x 640 design area: no finger can touch it");
+  return std::nullopt;
+}
+
 bool PlayScriptRunner::fingerMustBe(const PlayCommand& command, bool down) {
   if (host_.isFingerDown() == down) return true;
   fail(command.line, down ? "the finger is not down" : "the finger is already down");
@@ -100,6 +144,12 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
   const bool touching = command.kind == Kind::Tap || command.kind == Kind::Down ||
                         command.kind == Kind::Drag || command.kind == Kind::Rub ||
                         command.kind == Kind::Hold;
+  const bool input = touching || command.kind == Kind::Move || command.kind == Kind::Up ||
+                     command.kind == Kind::KeyBack;
+  if (input && host_.isInBackground()) {
+    fail(command.line, "the app is in the background (app foreground brings it back)");
+    return;
+  }
   if (touching && !fingerMustBe(command, false)) return;
   if ((command.kind == Kind::Move || command.kind == Kind::Up) && !fingerMustBe(command, true)) {
     return;
@@ -109,19 +159,19 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
       host_.advanceSeconds(command.seconds);
       return;
     case Kind::Tap:
-      if (auto at = resolve(command, 0)) host_.tap(*at);
+      if (auto at = resolveTouch(command, 0)) host_.tap(*at);
       return;
     case Kind::Down:
-      if (auto at = resolve(command, 0)) host_.touchDown(*at);
+      if (auto at = resolveTouch(command, 0)) host_.touchDown(*at);
       return;
     case Kind::Move:
-      if (auto to = resolve(command, 0)) moveFinger(*to, command.count);
+      if (auto to = resolveTouch(command, 0)) moveFinger(*to, command.count);
       return;
     case Kind::Up:
       host_.touchUp();
       return;
     case Kind::Drag: {
-      const auto from = resolve(command, 0), to = resolve(command, 1);
+      const auto from = resolveTouch(command, 0), to = resolveTouch(command, 1);
       if (!from || !to) return;
       host_.touchDown(*from);
       moveFinger(*to, command.count);
@@ -129,7 +179,7 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
       return;
     }
     case Kind::Rub: {
-      const auto from = resolve(command, 0), over = resolve(command, 1);
+      const auto from = resolveTouch(command, 0), over = resolveTouch(command, 1);
       if (!from || !over) return;
       host_.touchDown(*from);
       moveFinger(*over, kRubApproachSteps);
@@ -140,7 +190,7 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
       return;
     }
     case Kind::Hold:
-      if (auto at = resolve(command, 0)) {
+      if (auto at = resolveTouch(command, 0)) {
         host_.touchDown(*at);
         host_.advanceSeconds(command.seconds);
         host_.touchUp();
@@ -156,8 +206,10 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
       expectScene(command);
       return;
     case Kind::ExpectPlayed:
+      expectPlayed(command);
+      return;
     case Kind::ExpectNotPlayed:
-      expectPlayed(command, command.kind == Kind::ExpectPlayed);
+      expectNotPlayed(command);
       return;
     case Kind::ExpectSent:
       expectSent(command);
@@ -178,6 +230,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::ExpectOpened:
       expectOpened(command);
       return;
+    case Kind::ExpectNotOpened:
+      expectNotOpened(command);
+      return;
     case Kind::ExpectScaleY:
       expectScaleY(command);
       return;
@@ -186,6 +241,10 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
       return;
     case Kind::PhoneClose:
       closeInterstitial(command);
+      return;
+    case Kind::AppBackground:
+    case Kind::AppForeground:
+      lifecycle(command);
       return;
     case Kind::Shot:
       shot(command);
@@ -219,37 +278,39 @@ void PlayScriptRunner::expectScene(const PlayCommand& command) {
   }
 }
 
-// Both look at the sounds started since the previous `expect played`; only that one moves on.
-void PlayScriptRunner::expectPlayed(const PlayCommand& command, bool wanted) {
+// The sounds started since the previous `expect played`, in order; the mark then moves past
+// everything heard so far.
+void PlayScriptRunner::expectPlayed(const PlayCommand& command) {
   const std::vector<std::string> started = host_.startedSounds();
-  const auto since = started.begin() + static_cast<long>(std::min(playedSeen_, started.size()));
-  const bool played = std::find(since, started.end(), command.text) != started.end();
-  if (wanted) playedSeen_ = started.size();
-  if (played != wanted) {
-    fail(command.line, command.text + (wanted ? " was not played" : " was played"));
+  const auto missing = firstMissingInOrder(started, playedSeen_, command.names);
+  playedSeen_ = started.size();
+  if (missing) {
+    fail(command.line,
+         command.names[*missing] + " was not played" + afterPrevious(command.names, *missing));
   }
 }
 
-// Both look at the messages sent since the previous `expect sent`; only that one moves on.
+// Reads from the same mark as `expect played` without moving it.
+void PlayScriptRunner::expectNotPlayed(const PlayCommand& command) {
+  const std::vector<std::string> started = host_.startedSounds();
+  for (const std::string& path : command.names) {
+    if (heardSince(started, playedSeen_, path)) fail(command.line, path + " was played");
+  }
+}
+
+// The messages sent since the previous `expect sent`, in order; the mark then moves on.
 void PlayScriptRunner::expectSent(const PlayCommand& command) {
   const std::vector<std::string> sent = host_.sentBridgeMethods();
-  auto from = sent.begin() + static_cast<long>(std::min(sentSeen_, sent.size()));
+  const auto missing = firstMissingInOrder(sent, sentSeen_, command.names);
   sentSeen_ = sent.size();
-  for (std::size_t i = 0; i < command.methods.size(); ++i) {
-    from = std::find(from, sent.end(), command.methods[i]);
-    if (from == sent.end()) {
-      fail(command.line, "no message " + command.methods[i] + " was sent" +
-                             (i > 0 ? " after " + command.methods[i - 1] : ""));
-      return;
-    }
-    ++from;
+  if (missing) {
+    fail(command.line, "no message " + command.names[*missing] + " was sent" +
+                           afterPrevious(command.names, *missing));
   }
 }
 
 void PlayScriptRunner::expectNotSent(const PlayCommand& command) {
-  const std::vector<std::string> sent = host_.sentBridgeMethods();
-  const auto since = sent.begin() + static_cast<long>(std::min(sentSeen_, sent.size()));
-  if (std::find(since, sent.end(), command.text) != sent.end()) {
+  if (heardSince(host_.sentBridgeMethods(), sentSeen_, command.text)) {
     fail(command.line, "message " + command.text + " was sent");
   }
 }
@@ -283,10 +344,19 @@ void PlayScriptRunner::expectGone(const PlayCommand& command) {
 
 void PlayScriptRunner::expectOpened(const PlayCommand& command) {
   const std::vector<std::string> opened = host_.openedUrls();
-  const auto since = opened.begin() + static_cast<long>(std::min(openedSeen_, opened.size()));
-  const bool found = std::find(since, opened.end(), command.text) != opened.end();
+  const bool found = heardSince(opened, openedSeen_, command.text);
   openedSeen_ = opened.size();
   if (!found) fail(command.line, command.text + " was not opened");
+}
+
+// Reads from the same mark as `expect opened` without moving it; no URL: nothing was opened.
+void PlayScriptRunner::expectNotOpened(const PlayCommand& command) {
+  const std::vector<std::string> opened = host_.openedUrls();
+  if (command.text.empty()) {
+    if (openedSeen_ < opened.size()) fail(command.line, opened[openedSeen_] + " was opened");
+  } else if (heardSince(opened, openedSeen_, command.text)) {
+    fail(command.line, command.text + " was opened");
+  }
 }
 
 void PlayScriptRunner::expectScaleY(const PlayCommand& command) {
@@ -344,17 +414,30 @@ void PlayScriptRunner::bridge(const PlayCommand& command) {
 // As the player's tap on the close box: the interstitial goes and the game hears of it in the
 // next frame.
 void PlayScriptRunner::closeInterstitial(const PlayCommand& command) {
-  if (!host_.phone().isInterstitialShown()) {
-    fail(command.line, "no interstitial is shown");
+  if (!host_.closeInterstitial()) fail(command.line, "no interstitial is shown");
+}
+
+void PlayScriptRunner::lifecycle(const PlayCommand& command) {
+  const bool toBackground = command.kind == PlayCommandKind::AppBackground;
+  if (host_.isInBackground() == toBackground) {
+    fail(command.line, toBackground ? "the app is already in the background"
+                                    : "the app is not in the background");
     return;
   }
-  host_.phone().closeInterstitial();
-  host_.advanceFrames(1);
+  if (toBackground) {
+    host_.background();
+  } else {
+    host_.foreground();
+  }
 }
 
 void PlayScriptRunner::shot(const PlayCommand& command) {
   std::error_code ec;
   std::filesystem::create_directories(shotsDir_, ec);
   const std::string path = (std::filesystem::path(shotsDir_) / command.text).string();
-  if (ec || !host_.saveFrame(path)) fail(command.line, "could not write " + path);
+  if (ec || !host_.saveFrame(path)) {
+    fail(command.line, "could not write " + path);
+  } else {
+    ++shotsWritten_;
+  }
 }

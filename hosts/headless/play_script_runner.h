@@ -1,7 +1,8 @@
 // PlayScriptRunner: plays a parsed play script on a started headless host and judges its
 // expectations. Every failure (a failed expectation, a target that is not there, a strict-mode
 // miss) prints "FAIL line N: ..." and the run goes on, so one run shows every fault; the run
-// ends by printing PASS or FAIL. Frame counts of each command: docs/play-scripts.md.
+// ends by printing where its screenshots went (if it took any) and PASS or FAIL. Frame counts of
+// each command: docs/play-scripts.md.
 #pragma once
 
 #include <cstddef>
@@ -36,20 +37,25 @@ class PlayScriptRunner {
   // Reports strict-mode misses recorded since the last check, against the given line.
   void reportMisses(int line);
   std::optional<engine::Vec2> resolve(const PlayCommand& command, std::size_t index);
+  // As resolve, for a finger: fails the line when the point is outside the design area.
+  std::optional<engine::Vec2> resolveTouch(const PlayCommand& command, std::size_t index);
   bool fingerMustBe(const PlayCommand& command, bool down);
   void moveFinger(engine::Vec2 to, int steps);
 
   void expectScene(const PlayCommand& command);
-  void expectPlayed(const PlayCommand& command, bool wanted);
+  void expectPlayed(const PlayCommand& command);
+  void expectNotPlayed(const PlayCommand& command);
   void expectSent(const PlayCommand& command);
   void expectNotSent(const PlayCommand& command);
   void expectGone(const PlayCommand& command);
   void expectSetting(const PlayCommand& command);
   void expectShown(const PlayCommand& command, bool wanted);
   void expectOpened(const PlayCommand& command);
+  void expectNotOpened(const PlayCommand& command);
   void expectScaleY(const PlayCommand& command);
   void expectColour(const PlayCommand& command);
   void closeInterstitial(const PlayCommand& command);
+  void lifecycle(const PlayCommand& command);
   void shot(const PlayCommand& command);
   void bridge(const PlayCommand& command);
 
@@ -61,4 +67,5 @@ class PlayScriptRunner {
   std::size_t playedSeen_ = 0;
   std::size_t sentSeen_ = 0;
   std::size_t openedSeen_ = 0;
+  int shotsWritten_ = 0;
 };

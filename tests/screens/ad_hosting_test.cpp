@@ -30,6 +30,17 @@ class HostScreen : public loadAd {
   }
 };
 
+// A screen that puts its loading screen up on another layer of its scene, which outlives it.
+class GuestScreen : public loadAd {
+ public:
+  static inline Layer* host = nullptr;
+  bool init() override {
+    if (!Layer::init()) return false;
+    loadInterAd(host, nullptr);
+    return true;
+  }
+};
+
 template <class T>
 T* findOfType(Node* node) {
   if (auto* typed = dynamic_cast<T*>(node)) return typed;
@@ -178,6 +189,29 @@ TEST_F(AdHostingTest, ClosingAfterTheScreenIsGoneOnlyRescales) {
   EXPECT_FALSE(store().getBool(keys::kIsOnLoading, true));
   EXPECT_EQ(screen()->getChildrenCount(), children);
   EXPECT_FLOAT_EQ(screen()->getScaleY(), 0.9f);
+}
+
+TEST_F(AdHostingTest, NoLoadingStepRunsOnceItsScreenIsGone) {
+  for (int useCase : {2, 3}) {
+    SCOPED_TRACE(useCase);
+    store().setInt(keys::kUseCase, useCase);
+    HeadlessHost& game = startHost(SceneApplication::factory([] {
+      Scene* scene = Scene::create();
+      GuestScreen::host = Layer::create();
+      scene->addChild(GuestScreen::host);
+      scene->addChild(createInitialised<GuestScreen>());
+      return scene;
+    }));
+    ASSERT_EQ(sent(), (std::vector<std::string>{"hideAd", "requestAdMobInterstitial"}));
+    WeakRef<GuestScreen> guest = findOfType<GuestScreen>(Director::instance().getRunningScene());
+    ASSERT_TRUE(guest);
+    guest->removeFromParent();
+    game.advanceFrames(1);
+    ASSERT_FALSE(guest) << "the screen is gone, its host layer stays";
+    game.advanceSeconds(10);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"hideAd", "requestAdMobInterstitial"}));
+    game.stop();
+  }
 }
 
 TEST_F(AdHostingTest, UnknownUseCaseLeavesTheScreenUp) {

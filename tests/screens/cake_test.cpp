@@ -101,6 +101,7 @@ TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
   for (const char* early : {"@milk", "@egg", "@cream", "@floor", "@sugar", "@spoon", "@bowl"}) {
     SCOPED_TRACE(early);
     const std::size_t mark = host().startedSounds().size();
+    host().closeInterstitial();
     host().touchDown(centreOnScreen(node(early)));
     EXPECT_TRUE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
     host().touchUp();

@@ -135,8 +135,11 @@ TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
 TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartScene) {
   HeadlessHost& game = startGame();
   EXPECT_EQ(runningLayer(), "Policy");
-  game.advanceSeconds(0.5);
-  waitForFade();
+  // 0.4 s on the first-start scene, then the whole 0.5 s fade: welcome at 0.9 s, frame 27.
+  game.advanceFrames(26);
+  EXPECT_FALSE(played(game.startedSounds(), "sounds/welcome.mp3"));
+  game.advanceFrames(1);
+  EXPECT_TRUE(played(game.startedSounds(), "sounds/welcome.mp3"));
   EXPECT_EQ(runningLayer(), "MainMenu");
   EXPECT_EQ(audio().currentMusic(), kMusic);
   EXPECT_TRUE(SettingsStore::shared().getBool(keys::kBannerAllowed));

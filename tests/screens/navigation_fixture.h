@@ -33,7 +33,9 @@ class NavigationTest : public HeadlessTest {
   }
 
   engine::Node* node(const std::string& path) const { return host().findNode(path); }
+  // As a player would: an interstitial shown over the game is closed first, since it covers it.
   void tapNode(const std::string& path) {
+    host().closeInterstitial();
     engine::Node* found = node(path);
     ASSERT_NE(found, nullptr) << path;
     host().tap(centreOnScreen(found));

@@ -69,6 +69,15 @@ INSTANTIATE_TEST_SUITE_P(StoredProgress, SelectionPointerTest,
                                                     : std::string("Absent");
                          });
 
+TEST_F(SelectionTest, PointerStageStartsOneAndTwoPointSixSixSixSixSecondsAfterTheEntrance) {
+  // The entrance finished before frame 1; a wait of 3.6666 s run then ends in frame 110.
+  HeadlessHost& game = openMap();  // frame 1
+  game.advanceFrames(108);
+  EXPECT_FALSE(engine::isShownWithAncestors(node("@AniBg"))) << "frame 109";
+  game.advanceFrames(1);
+  EXPECT_TRUE(engine::isShownWithAncestors(node("@AniBg"))) << "frame 110";
+}
+
 TEST_F(SelectionTest, StationButtonAnswersOnTouchDownBeforeTheButtonsHaveComeIn) {
   HeadlessHost& game = openMap();
   const std::size_t mark = soundMark();

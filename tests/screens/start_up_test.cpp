@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
+#include "app/policy.h"
 #include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "support/disk_faults.h"
 #include "support/headless_test.h"
 
 using namespace engine;
@@ -31,6 +33,33 @@ TEST_F(StartUpTest, StartSequenceSetsUpTheEngineAndRunsTheFirstStartScene) {
   EXPECT_EQ(FileUtils::instance().searchPaths(), expected);
   EXPECT_EQ(mainLayerClassName(director.getRunningScene()), "Policy");
   EXPECT_FALSE(SettingsStore::shared().getBool(keys::kIsAdLoaded, true));
+}
+
+TEST_F(StartUpTest, TheLaunchDefaultsAreOneCommitAndNoneWhenNothingChanged) {
+  DiskFaults disk;  // before the host opens the store through it
+  startHost(gameFactory());
+  SettingsStore& store = SettingsStore::shared();
+  store.setInt("probe", 0);
+  disk.resetSyncs();
+  store.setInt("probe", 1);
+  const int oneCommit = disk.syncs();
+  EXPECT_GT(oneCommit, 0);
+
+  // A previous run left the launch keys at other values ("touchState" is written by every
+  // screen's construction, outside the defaults).
+  store.setBool(keys::kScaleY, true);
+  store.setInt(keys::kAdData, 90);
+  store.setBool(keys::kSoundState, false);
+  store.setBool(keys::kBannerAllowed, true);
+  store.setInt(keys::kUseCase, 3);
+  disk.resetSyncs();
+  Ref<Policy> changed = Policy::create();
+  EXPECT_EQ(disk.syncs(), oneCommit) << "five changed values in one commit";
+
+  disk.resetSyncs();
+  Ref<Policy> unchanged = Policy::create();
+  EXPECT_EQ(disk.syncs(), 0) << "a relaunch that changes nothing";
+  host().stop();  // the store closes before its file layer goes
 }
 
 TEST_F(StartUpTest, LaunchWritesTheDefaultsWhateverTheStoreHeld) {

@@ -28,7 +28,9 @@ class StationTest : public HeadlessTest {
     engine::Sprite* found = sprite(path);
     return found ? found->getPicturePath() : "<no sprite " + path + ">";
   }
+  // As a player would: an interstitial shown over the game is closed first, since it covers it.
   void tapNode(const std::string& path) {
+    host().closeInterstitial();
     engine::Node* found = node(path);
     ASSERT_NE(found, nullptr) << path;
     host().tap(centreOnScreen(found));

@@ -5,29 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/main_thread_queue.h"
-#include "engine/core/release_pool.h"
 #include "engine/core/strict_mode.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
-#include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
+#include "hosts/common/asset_pack.h"
 #include "hosts/desktop/default_application.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
-
-namespace {
-
-void resetEngine() {
-  Director::instance().reset();
-  EventDispatcher& input = EventDispatcher::instance();
-  input.removeAllEventListeners();
-  input.dispatchQueued(true);  // forgets queued input and a touch in progress
-  MainThreadQueue::instance().drain();
-  ReleasePool::instance().drain();
-}
-
-}  // namespace
 
 void HeadlessTest::SetUp() {
   const char* base = std::getenv("MB_TEST_TMP");
@@ -35,14 +20,14 @@ void HeadlessTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary directory";
   dataDir_ = pattern;
   SettingsStore::shared().open(dataDir_ + "/settings.sqlite");
-  resetEngine();
+  resetEngineState();
   StrictMode::clearMisses();
   StrictMode::setEnabled(true);
 }
 
 void HeadlessTest::TearDown() {
   host_.reset();
-  resetEngine();
+  resetEngineState();
   expectNoAssetMisses();
   StrictMode::clearMisses();
   SettingsStore::shared().close();
@@ -51,6 +36,10 @@ void HeadlessTest::TearDown() {
 }
 
 HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory) {
+  if (!isAssetPack(assetsDir())) {
+    ADD_FAILURE() << noAssetPackMessage(assetsDir())
+                  << " (the tests read MB_ASSETS, else build/assets from the current directory)";
+  }
   host_ = std::make_unique<HeadlessHost>(HeadlessHost::Config{
       assetsDir(), dataDir_, factory ? std::move(factory) : createDefaultApplication});
   EXPECT_TRUE(host_->start()) << "the application did not start";

@@ -4,9 +4,10 @@
 // and strict asset mode on with no misses recorded. A test fails when it leaves strict-mode
 // misses behind; a test that provokes misses on purpose clears them itself.
 //
-//   TEST_F(HeadlessTest, NextButtonOpensThePicture) {
+//   TEST_F(HeadlessTest, PlayOpensTheStationMap) {
 //     HeadlessHost& game = startHost();
-//     game.tap(centreOnScreen(game.findNode("@next")));
+//     game.advanceSeconds(2);
+//     game.tap(centreOnScreen(game.findNode("@Play")));
 //     ...
 //   }
 #pragma once

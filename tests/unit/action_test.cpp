@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/action/composite_actions.h"
+#include "engine/action/ease.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
 #include "engine/action/scheduler.h"
@@ -190,6 +191,27 @@ TEST_F(ActionTest, RepeatRunsItsActionNTimesThenFinishes) {
   EXPECT_EQ(frames, (std::vector<uint64_t>{6, 12, 18}));
   EXPECT_FLOAT_EQ(mover->getPositionX(), 40);  // each round moves from where the last ended
   EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+}
+
+// A composite made with a null action stops on its assert, before anything reads the action.
+TEST(CompositeActionDeathTest, ANullInnerActionIsRefusedBeforeItIsRead) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are off";
+#endif
+  const struct {
+    const char* name;
+    void (*make)();
+  } cases[] = {
+      {"sequence",
+       [] {
+         Sequence::create({DelayTime::create(1), nullptr});
+       }},
+      {"spawn", [] { Spawn::create({nullptr}); }},
+      {"repeat", [] { Repeat::create(nullptr, 2); }},
+      {"repeat forever", [] { RepeatForever::create(nullptr); }},
+      {"ease", [] { EaseAction::create(EaseKind::Linear, nullptr); }},
+  };
+  for (const auto& c : cases) EXPECT_DEATH(c.make(), "null action") << c.name;
 }
 
 TEST_F(ActionTest, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {

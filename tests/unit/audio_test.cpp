@@ -17,6 +17,7 @@
 #include "engine/platform/mixer_audio_engine.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 
 namespace engine {
 namespace {
@@ -28,7 +29,7 @@ using Op = AudioCall::Op;
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::instance().reset();
+    resetEngineState();
     StrictMode::setEnabled(true);
     StrictMode::clearMisses();
     std::string pattern = (fs::temp_directory_path() / "audio-XXXXXX").string();
@@ -39,7 +40,7 @@ class AudioTest : public ::testing::Test {
     FileUtils::instance().setResourceRoot(dir_.string());
   }
   void TearDown() override {
-    Director::instance().reset();
+    resetEngineState();
     StrictMode::clearMisses();
     fs::remove_all(dir_);
   }

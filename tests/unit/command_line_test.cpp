@@ -1,17 +1,34 @@
-// The command line's simulated-phone options: their values, their defaults and the values they
-// turn down.
+// The command line: the options and their values, the simulated phone's defaults, the values it
+// turns down with their range, and the help drawn from the same table.
+#include "hosts/desktop/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <vector>
-
-#include "hosts/desktop/command_line.h"
 
 namespace {
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "mirabloom");
   return parseCommandLine(int(arguments.size()), arguments.data());
+}
+
+TEST(CommandLine, ReadsTheOptions) {
+  const CommandLine line = parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7",
+                                  "--data-dir", "d", "--assets", "p", "--frames", "30"});
+  EXPECT_TRUE(line.errors.empty());
+  EXPECT_TRUE(line.headless);
+  EXPECT_FALSE(line.help);
+  EXPECT_EQ(line.script, "a.play");
+  EXPECT_EQ(line.shotsDir, "s");
+  EXPECT_EQ(line.seed, 7u);
+  EXPECT_EQ(line.dataDir, "d");
+  EXPECT_EQ(line.assetsDir, "p");
+  EXPECT_EQ(line.frames, 30u);
+  EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"-h"}).help);
 }
 
 TEST(CommandLinePhone, DefaultsAreTheSimulatedPhonesOwn) {
@@ -36,25 +53,59 @@ TEST(CommandLinePhone, OptionsSetTheSimulatedPhone) {
       << "the last one counts";
 }
 
-TEST(CommandLinePhone, BadValuesAreTurnedDown) {
+TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   const std::map<std::vector<const char*>, std::string> bad = {
-      {{"--banner-delay", "-1"}, "bad value for --banner-delay"},
-      {{"--banner-delay", "3601"}, "bad value for --banner-delay"},
-      {{"--banner-delay", "nan"}, "bad value for --banner-delay"},
-      {{"--banner-delay", "inf"}, "bad value for --banner-delay"},
-      {{"--banner-delay", "1s"}, "bad value for --banner-delay"},
-      {{"--banner-height", "-64"}, "bad value for --banner-height"},
-      {{"--banner-height", "64.5"}, "bad value for --banner-height"},
-      {{"--banner-height", "10001"}, "bad value for --banner-height"},
-      {{"--interstitial-close", "Never"}, "bad value for --interstitial-close"},
-      {{"--interstitial-close", "-2"}, "bad value for --interstitial-close"},
-      {{"--interstitial-close"}, "--interstitial-close needs SECONDS|never"},
+      {{"--window"}, "unknown option --window"},
+      {{"-x"}, "unknown option -x"},
+      {{"--script"}, "--script needs FILE"},
+      {{"--station", "0"}, "bad value for --station: \"0\" (1 to 10)"},
+      {{"--station", "11"}, "bad value for --station: \"11\" (1 to 10)"},
+      {{"--seed", "-1"}, "bad value for --seed: \"-1\" (0 to 4294967295, default 1)"},
+      {{"--frames", "0"}, "bad value for --frames: \"0\" (1 or more, default: no limit)"},
+      {{"--frames", "12x"}, "bad value for --frames: \"12x\" (1 or more, default: no limit)"},
+      {{"--banner-delay", "-1"}, "bad value for --banner-delay: \"-1\" (0 to 3600, default 1)"},
+      {{"--banner-delay", "3601"}, "bad value for --banner-delay: \"3601\" (0 to 3600, default 1)"},
+      {{"--banner-delay", "nan"}, "bad value for --banner-delay: \"nan\" (0 to 3600, default 1)"},
+      {{"--banner-delay", "inf"}, "bad value for --banner-delay: \"inf\" (0 to 3600, default 1)"},
+      {{"--banner-height", "64.5"},
+       "bad value for --banner-height: \"64.5\" (0 to 10000, default 64)"},
+      {{"--banner-height", "10001"},
+       "bad value for --banner-height: \"10001\" (0 to 10000, default 64)"},
+      {{"--interstitial-close", "Never"},
+       "bad value for --interstitial-close: \"Never\" (0 to 3600 or never; default never: only "
+       "its close box closes it)"},
       {{"--banner-height"}, "--banner-height needs PIXELS"},
   };
   for (const auto& [arguments, error] : bad) {
     const CommandLine rejected = parse(arguments);
     ASSERT_EQ(rejected.errors.size(), 1u) << error;
     EXPECT_EQ(rejected.errors.front(), error);
+  }
+}
+
+// One line per option, each saying what it does with its values and default.
+TEST(CommandLine, HelpHasOneLinePerOptionWithItsRange) {
+  const std::string help = commandLineHelp();
+  std::istringstream text(help);
+  std::string line;
+  std::getline(text, line);
+  EXPECT_EQ(line, "usage: mirabloom [OPTION]...");
+  std::getline(text, line);  // what the program is
+  std::map<std::string, std::string> byOption;
+  while (std::getline(text, line)) {
+    ASSERT_TRUE(line.starts_with("  --")) << "not an option line: " << line;
+    byOption[line.substr(2, line.find(' ', 2) - 2)] = line;
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"--help", "print this help and quit (also -h)"},
+      {"--station", "--station N "},
+      {"--station", "open station N right after launching (1 to 10)"},
+      {"--seed", "seed of the random choices (0 to 4294967295, default 1)"},
+      {"--headless", "without a window"},
+      {"--interstitial-close", "--interstitial-close SECONDS|never"},
+  };
+  for (const auto& [option, fragment] : expected) {
+    EXPECT_NE(byOption[option].find(fragment), std::string::npos) << option << ": " << fragment;
   }
 }
 

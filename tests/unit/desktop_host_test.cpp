@@ -13,17 +13,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "demo/demo_application.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/sdl_renderer.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/view.h"
-#include "hosts/desktop/command_line.h"
 #include "hosts/desktop/default_application.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
@@ -279,34 +278,6 @@ TEST_F(DesktopHostTest, QuitsWhenTheWindowClosesOrTheGameEnds) {
     if (frame == 4) Director::instance().end();
   });
   EXPECT_EQ(ending->framesRun(), 4u);
-}
-
-TEST(CommandLine, ReadsTheOptionsAndRejectsTheRest) {
-  const char* good[] = {"mirabloom", "--headless", "--script", "a.play",     "--shots",
-                        "s",         "--seed",     "7",        "--data-dir", "d",
-                        "--assets",  "p",          "--frames", "30"};
-  const CommandLine line = parseCommandLine(std::size(good), good);
-  EXPECT_TRUE(line.errors.empty());
-  EXPECT_TRUE(line.headless);
-  EXPECT_EQ(line.script, "a.play");
-  EXPECT_EQ(line.shotsDir, "s");
-  EXPECT_EQ(line.seed, 7u);
-  EXPECT_EQ(line.dataDir, "d");
-  EXPECT_EQ(line.assetsDir, "p");
-  EXPECT_EQ(line.frames, 30u);
-
-  const std::map<std::vector<const char*>, std::string> bad = {
-      {{"mirabloom", "--window"}, "unknown option --window"},
-      {{"mirabloom", "--frames", "0"}, "bad value for --frames"},
-      {{"mirabloom", "--seed", "-1"}, "bad value for --seed"},
-      {{"mirabloom", "--frames", "12x"}, "bad value for --frames"},
-      {{"mirabloom", "--script"}, "--script needs FILE"},
-  };
-  for (const auto& [arguments, error] : bad) {
-    const CommandLine rejected = parseCommandLine(int(arguments.size()), arguments.data());
-    ASSERT_EQ(rejected.errors.size(), 1u) << error;
-    EXPECT_EQ(rejected.errors.front(), error);
-  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,19 +180,91 @@ TEST_F(DirectorTest, ReplaceDuringATransitionWaitsAndTheLastOneWins) {
                                "c finish 60"}));
 }
 
-TEST_F(DirectorTest, ReplaceFromAnActionCallbackCountsTheSameFrame) {
-  JournalScene* old = scene("old");
-  director().runWithScene(old);
-  Node* node = Node::create();
-  old->addChild(node);
-  node->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] {
-                                      director().replaceScene(scene("new"), 1);
-                                    })}));
-  journal_.clear();
-  runFrames(40);
-  // Started in frame 3's action update; the transition step of frame 3 already counts.
-  EXPECT_EQ(journal_, (Journal{"old exit 17", "new enter 17", "new finish 32"}));
+void advanceFrames(int count) {
+  for (int i = 0; i < count; ++i) Director::instance().mainLoop();
 }
+
+// The places a game asks for something from, each arranged so that the request is made in
+// frame 3 (between frames 2 and 3 for the first) on a node of the running scene.
+struct Origin {
+  const char* name;
+  void (*arrange)(Node* host, std::function<void()> request);
+};
+
+const Origin kOrigins[] = {
+    {"between_frames",
+     [](Node*, std::function<void()> request) {
+       advanceFrames(2);
+       request();
+     }},
+    {"input",
+     [](Node* host, std::function<void()> request) {
+       auto* listener = EventListenerTouchOneByOne::create();
+       listener->onTouchBegan = [request](Touch*, Event*) {
+         request();
+         return false;
+       };
+       EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, host);
+       advanceFrames(2);
+       EventDispatcher::instance().queueTouch(TouchPhase::Began, {1, 1});
+     }},
+    {"main_thread_task",
+     [](Node*, std::function<void()> request) {
+       advanceFrames(2);
+       MainThreadQueue::instance().post(request);
+     }},
+    {"scheduled_callback",
+     [](Node* host, std::function<void()> request) {
+       host->scheduleOnce([request](float) { request(); }, 0.1, "ask");
+     }},
+    {"action_callback",
+     [](Node* host, std::function<void()> request) {
+       host->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create(request)}));
+     }},
+};
+
+class RequestOriginTest : public DirectorTest, public ::testing::WithParamInterface<Origin> {
+ protected:
+  // Arranges `request` from the origin on a fresh running scene, then runs 40 frames.
+  void ask(std::function<void()> request) {
+    resetEngine();
+    host_ = Node::create();
+    director().runWithScene(scene("old"));
+    director().getRunningScene()->addChild(host_);
+    journal_.clear();
+    GetParam().arrange(host_, [this, request] {
+      askedIn_ = currentFrame();
+      request();
+    });
+    runFrames(40);
+  }
+  Node* host_ = nullptr;
+  uint64_t askedIn_ = 0;
+};
+
+TEST_P(RequestOriginTest, AFadeTakesTheFramesOfAWaitAskedFromTheSamePlace) {
+  constexpr double kFade = 0.5;  // a change of scene
+  std::vector<uint64_t> waitEnds;
+  ask([&] {
+    for (double wait : {kFade / 2, kFade}) {
+      host_->runAction(Sequence::create({DelayTime::create(wait), CallFunc::create([&] {
+                                           waitEnds.push_back(currentFrame());
+                                         })}));
+    }
+  });
+  ASSERT_EQ(askedIn_, 3u);
+  ASSERT_EQ(waitEnds.size(), 2u);
+
+  ask([&] { director().replaceScene(scene("new"), kFade); });
+  ASSERT_EQ(askedIn_, 3u);
+  EXPECT_EQ(journal_, (Journal{"old exit " + std::to_string(waitEnds[0]),
+                               "new enter " + std::to_string(waitEnds[0]),
+                               "new finish " + std::to_string(waitEnds[1])}))
+      << "swap after half the fade, entrance finished after all of it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, RequestOriginTest, ::testing::ValuesIn(kOrigins),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectorTest, NewSceneWorkStartsTheFrameAfterTheSwap) {
   director().runWithScene(scene("old"));

@@ -11,6 +11,7 @@
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -24,14 +25,8 @@ class EngineTest : public ::testing::Test {
   void TearDown() override { resetEngine(); }
 
   static void resetEngine() {
-    Director::instance().reset();
-    EventDispatcher& input = EventDispatcher::instance();
-    input.removeAllEventListeners();
-    input.dispatchQueued(true);  // forgets queued input and a touch in progress
-    input.setAccelerometerEnabled(false);
-    MainThreadQueue::instance().drain();
+    resetEngineState();
     StrictMode::clearMisses();
-    ReleasePool::instance().drain();
   }
 
   // Runs a fresh scene at once (entered, entrance finished).

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "demo/demo_application.h"
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
@@ -146,16 +147,53 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
       "expect scale-y @a/b -1\n"
       "expect colour 10 20 00ff7F\n"
       "expect colour @a 000000\n"
-      "phone close\n");
+      "phone close\n"
+      "expect played sounds/a.mp3 sounds/b.mp3\n"
+      "expect not-played sounds/a.mp3 sounds/b.mp3\n"
+      "expect not-opened\n"
+      "expect not-opened market://x\n"
+      "app background\n"
+      "app foreground\n"
+      "tap 960 640\n");
   ASSERT_TRUE(script.errors.empty()) << script.errors.front().message;
   using K = PlayCommandKind;
-  const std::vector<K> kinds = {
-      K::Wait,         K::Tap,           K::Down,          K::Move,          K::Move,
-      K::Up,           K::Drag,          K::Drag,          K::Rub,           K::Hold,
-      K::KeyBack,      K::Bridge,        K::ExpectScene,   K::ExpectPlayed,  K::ExpectNotPlayed,
-      K::ExpectSent,   K::ExpectSetting, K::ExpectVisible, K::ExpectHidden,  K::ExpectOpened,
-      K::Shot,         K::Restart,       K::ExpectSent,    K::ExpectNotSent, K::ExpectGone,
-      K::ExpectScaleY, K::ExpectScaleY,  K::ExpectColour,  K::ExpectColour,  K::PhoneClose};
+  const std::vector<K> kinds = {K::Wait,
+                                K::Tap,
+                                K::Down,
+                                K::Move,
+                                K::Move,
+                                K::Up,
+                                K::Drag,
+                                K::Drag,
+                                K::Rub,
+                                K::Hold,
+                                K::KeyBack,
+                                K::Bridge,
+                                K::ExpectScene,
+                                K::ExpectPlayed,
+                                K::ExpectNotPlayed,
+                                K::ExpectSent,
+                                K::ExpectSetting,
+                                K::ExpectVisible,
+                                K::ExpectHidden,
+                                K::ExpectOpened,
+                                K::Shot,
+                                K::Restart,
+                                K::ExpectSent,
+                                K::ExpectNotSent,
+                                K::ExpectGone,
+                                K::ExpectScaleY,
+                                K::ExpectScaleY,
+                                K::ExpectColour,
+                                K::ExpectColour,
+                                K::PhoneClose,
+                                K::ExpectPlayed,
+                                K::ExpectNotPlayed,
+                                K::ExpectNotOpened,
+                                K::ExpectNotOpened,
+                                K::AppBackground,
+                                K::AppForeground,
+                                K::Tap};
   ASSERT_EQ(script.commands.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script.commands[i].kind, kinds[i]) << i;
 
@@ -176,8 +214,9 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
   EXPECT_EQ(c[16].value, "some text  here");
   EXPECT_EQ(c[19].text, "market://details?id=x");
   EXPECT_EQ(c[20].text, "first.png");
-  EXPECT_EQ(c[15].methods, std::vector<std::string>{"hideAd"});
-  EXPECT_EQ(c[22].methods, (std::vector<std::string>{"loadAdMobInterstitial", "showAd"}));
+  EXPECT_EQ(c[13].names, std::vector<std::string>{"sounds/a.mp3"});
+  EXPECT_EQ(c[15].names, std::vector<std::string>{"hideAd"});
+  EXPECT_EQ(c[22].names, (std::vector<std::string>{"loadAdMobInterstitial", "showAd"}));
   EXPECT_EQ(c[23].text, "showAd");
   EXPECT_EQ(c[24].targets.front().path, "@adLoading");
   EXPECT_TRUE(c[25].targets.empty()) << "the screen is the main layer, not a node path";
@@ -188,6 +227,12 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
   EXPECT_EQ(c[27].targets.front().point, Vec2(10, 20));
   EXPECT_EQ(c[27].colour, 0x00FF7Fu);
   EXPECT_EQ(c[28].targets.front().path, "@a");
+  const std::vector<std::string> twoSounds = {"sounds/a.mp3", "sounds/b.mp3"};
+  EXPECT_EQ(c[30].names, twoSounds);
+  EXPECT_EQ(c[31].names, twoSounds);
+  EXPECT_EQ(c[32].text, "") << "no URL: nothing at all";
+  EXPECT_EQ(c[33].text, "market://x");
+  EXPECT_EQ(c[36].targets.front().point, Vec2(960, 640)) << "the corner is still on the screen";
 }
 
 TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
@@ -235,6 +280,15 @@ TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
       {"expect colour 1", "expected a target (X Y or @name/child)"},
       {"phone", "expected \"close\""},
       {"phone open", "expected \"close\""},
+      {"expect played", "expected a sound path"},
+      {"expect not-played", "expected a sound path"},
+      {"expect not-opened a b", "unexpected \"b\""},
+      {"app", "expected \"background\" or \"foreground\""},
+      {"app sleep", "expected \"background\" or \"foreground\""},
+      {"tap 1075 320", "a finger can only touch the 960 x 640 design area"},
+      {"down 10 -1", "a finger can only touch the 960 x 640 design area"},
+      {"drag @a 10 641", "a finger can only touch the 960 x 640 design area"},
+      {"hold -5 5 1", "a finger can only touch the 960 x 640 design area"},
   };
   for (const auto& c : cases) {
     const PlayScript script = parsePlayScript(std::string("wait 1\n") + c.line + "\n");
@@ -402,6 +456,85 @@ TEST_F(PlayScriptTest, SoundsAndLinksAreJudgedSinceThePreviousExpectation) {
             "FAIL\n");
 }
 
+// Each run starts with its mark at the first sound.
+TEST_F(PlayScriptTest, SeveralSoundsOfOneStepAreFoundInTheirOrder) {
+  AudioEngine& audio = AudioEngine::shared();
+  audio.playEffect("sounds/camera.mp3", false, 1, 0, 1);
+  audio.playEffect("sounds/bg.mp3", false, 1, 0, 1);
+  EXPECT_EQ(play("expect played sounds/camera.mp3 sounds/bg.mp3\n"
+                 "expect not-played sounds/camera.mp3 sounds/bg.mp3\n"),
+            "PASS\n");
+  EXPECT_EQ(play("expect not-played sounds/selection.mp3 sounds/camera.mp3\n"
+                 "expect played sounds/bg.mp3 sounds/camera.mp3\n"
+                 "expect played sounds/bg.mp3\n"),
+            "FAIL line 1: sounds/camera.mp3 was played\n"
+            "FAIL line 2: sounds/camera.mp3 was not played after sounds/bg.mp3\n"
+            "FAIL line 3: sounds/bg.mp3 was not played\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, NotOpenedReadsTheOpenedMarkWithoutMovingIt) {
+  EXPECT_EQ(play("expect not-opened\n"
+                 "tap @button\n"
+                 "expect not-opened https://example.org/other\n"
+                 "expect not-opened https://example.org/probe\n"
+                 "expect not-opened\n"
+                 "expect opened https://example.org/probe\n"
+                 "expect not-opened\n"),
+            "FAIL line 4: https://example.org/probe was opened\n"
+            "FAIL line 5: https://example.org/probe was opened\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, InTheBackgroundNoFramesRunAndNoInputIsTaken) {
+  EXPECT_EQ(play("app background\n"
+                 "wait 1\n"
+                 "tap @button\n"
+                 "key back\n"
+                 "app background\n"
+                 "app foreground\n"
+                 "app foreground\n"
+                 "tap @button\n"
+                 "expect setting taps 1\n"),
+            "FAIL line 3: the app is in the background (app foreground brings it back)\n"
+            "FAIL line 4: the app is in the background (app foreground brings it back)\n"
+            "FAIL line 5: the app is already in the background\n"
+            "FAIL line 7: the app is not in the background\n"
+            "FAIL\n");
+  EXPECT_EQ(Director::instance().getTotalFrames(), 2u) << "only the last tap's frames ran";
+}
+
+TEST_F(PlayScriptTest, ANodeOutsideTheDesignAreaCannotBeTouched) {
+  host().findNode("@button")->setPosition(1075, 200);
+  EXPECT_EQ(play("tap @button\ndrag 10 10 @button\nexpect colour 10 10 000000\n"),
+            "FAIL line 1: @button is at (1075, 200), outside the 960 x 640 design area: no "
+            "finger can touch it\n"
+            "FAIL line 2: @button is at (1075, 200), outside the 960 x 640 design area: no "
+            "finger can touch it\n"
+            "FAIL\n");
+  EXPECT_TRUE(probe::heard.empty());
+}
+
+TEST_F(PlayScriptTest, TouchesGoToTheShownInterstitialNotToTheGame) {
+  SendMessageWithParams("loadAdMobInterstitial", nullptr);
+  ASSERT_TRUE(host().phone().isInterstitialShown());
+  // The close box, from window pixels (origin top left) to design points.
+  const SDL_Rect box = SimulatedPhone::closeBox(960, 640);
+  const std::string closeBox =
+      std::to_string(box.x + box.w / 2) + " " + std::to_string(640 - (box.y + box.h / 2));
+  EXPECT_EQ(play("tap @button\n"
+                 "drag @button 480 320\n"
+                 "tap " +
+                 closeBox +
+                 "\n"
+                 "tap @button\n"
+                 "expect setting taps 1\n"),
+            "PASS\n");
+  EXPECT_FALSE(host().phone().isInterstitialShown());
+  EXPECT_EQ(probe::heard, (std::vector<std::string>{"down 200,200 @17", "up 200,200 @18"}))
+      << "only the tap after the close reached the game";
+}
+
 TEST_F(PlayScriptTest, BridgeMessagesReachTheGameAndItsAnswersAreSeen) {
   EXPECT_EQ(play("bridge {\"calling_method_name\":\"ping\"}\n"
                  "expect sent pong\n"
@@ -476,8 +609,9 @@ TEST_F(PlayScriptTest, PhoneCloseClosesTheShownInterstitialAsThePlayerWould) {
   EXPECT_EQ(Director::instance().getTotalFrames(), before + 1) << "the game hears it in one frame";
 }
 
-TEST_F(PlayScriptTest, ShotWritesTheFrameAsAPicture) {
-  EXPECT_EQ(play("wait 1\nshot first.png\n"), "PASS\n");
+TEST_F(PlayScriptTest, ShotWritesTheFrameAsAPictureAndTheRunSaysWhere) {
+  EXPECT_EQ(play("wait 1\nshot first.png\n"),
+            "1 screenshot written to " + dataDir() + "/shots\nPASS\n");
   std::ifstream picture(dataDir() + "/shots/first.png", std::ios::binary);
   char signature[8] = {};
   picture.read(signature, sizeof signature);

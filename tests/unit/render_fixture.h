@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/main_thread_queue.h"
 #include "engine/core/strict_mode.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/draw_list.h"
+#include "engine/scene/engine_state.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/texture_cache.h"
@@ -59,8 +59,7 @@ class RenderTest : public ::testing::Test {
   static constexpr int kOutputHeight = 320;
 
   void SetUp() override {
-    Director::instance().reset();
-    MainThreadQueue::instance().drain();
+    resetEngineState();
     StrictMode::setEnabled(true);
     StrictMode::clearMisses();
     std::string pattern = (std::filesystem::temp_directory_path() / "render-XXXXXX").string();
@@ -74,10 +73,8 @@ class RenderTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Director::instance().reset();
-    MainThreadQueue::instance().drain();
+    resetEngineState();  // textures hold the renderer's copies: they go before it does
     Director::instance().setRenderer(nullptr);
-    TextureCache::instance().removeAllTextures();
     renderer_.reset();
     EXPECT_TRUE(StrictMode::misses().empty());
     std::filesystem::remove_all(dir_);

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
+#include "engine/document/scene_parser.h"
 #include "engine/scene/editor_button.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/progress_timer.h"
@@ -254,13 +255,29 @@ TEST_F(SceneDocumentTest, FaultyDocumentsGiveEmptyResultsAndADocumentMiss) {
   }
 }
 
-TEST_F(SceneDocumentTest, NestingBeyondTheLimitIsRejected) {
-  std::string deep = "{}";
-  for (int i = 0; i < 70; ++i) deep = R"({"children": [)" + deep + "]}";
-  writeFile("deep.csb", document(deep));
-  Node* node = SceneDocuments::createNode("deep.csb");
-  EXPECT_EQ(node->getChildrenCount(), 0u);
-  EXPECT_EQ(takeMisses(MissKind::Document), std::vector<std::string>{"deep.csb"});
+TEST_F(SceneDocumentTest, NestingUpToTheLimitLoadsAndOneLevelDeeperIsRejected) {
+  // A chain of `levels` nodes, the root included.
+  auto chain = [](int levels) {
+    std::string deep = "{}";
+    for (int i = 1; i < levels; ++i) deep = R"({"children": [)" + deep + "]}";
+    return deep;
+  };
+  auto levelsOf = [](Node* node) {
+    int levels = 1;
+    for (; node->getChildrenCount() > 0; node = node->getChildren()[0]) ++levels;
+    return levels;
+  };
+  writeFile("limit.csb", document(chain(kMaxNodeDepth)));
+  EXPECT_EQ(levelsOf(SceneDocuments::createNode("limit.csb")), kMaxNodeDepth);
+  EXPECT_TRUE(takeMisses(MissKind::Document).empty());
+
+  for (int levels : {kMaxNodeDepth + 1, 200}) {
+    writeFile("deep.csb", document(chain(levels)));
+    SceneDocuments::clearCache();
+    Node* node = SceneDocuments::createNode("deep.csb");
+    EXPECT_EQ(node->getChildrenCount(), 0u) << levels;
+    EXPECT_EQ(takeMisses(MissKind::Document), std::vector<std::string>{"deep.csb"}) << levels;
+  }
 }
 
 TEST_F(SceneDocumentTest, MissingDocumentGivesAnEmptyNodeAndTimeline) {

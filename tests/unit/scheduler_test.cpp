@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/action/instant_actions.h"
@@ -54,6 +56,44 @@ TEST_F(SchedulerTest, CallsFollowDelayIntervalAndRepeat) {
     runFrames(c.run);
     EXPECT_EQ(frames, c.frames);
   }
+}
+
+// Nodes leave the scheduler when destroyed, and the last one takes the freed slot: an order of
+// additions and removals that moves nodes between slots must keep every live node ticking and
+// never touch a destroyed one (the sanitizer build sees that).
+TEST_F(SchedulerTest, SlotsFreedByDestroyedNodesAreReusedWithoutLosingANode) {
+  std::map<std::string, int> ticks;
+  std::map<std::string, Node*> nodes;
+  auto add = [&](const std::string& name) {
+    Node* node = Node::create();
+    node->schedule([&ticks, name](float) { ++ticks[name]; }, "tick");
+    node_->addChild(node);
+    nodes[name] = node;
+  };
+  auto destroy = [&](const std::string& name) {
+    nodes.at(name)->removeFromParent();
+    nodes.erase(name);
+    ReleasePool::instance().drain();
+  };
+  auto expectTicking = [&](const std::string& step) {
+    ticks.clear();
+    runFrames(2);
+    std::map<std::string, int> expected;
+    for (const auto& entry : nodes) expected[entry.first] = 2;
+    EXPECT_EQ(ticks, expected) << "after " << step;
+  };
+  for (const char* name : {"a", "b", "c", "d"}) add(name);
+  expectTicking("adding four");
+  destroy("a");  // d moves into a's slot
+  expectTicking("removing the first");
+  destroy("d");  // the moved node leaves from its new slot
+  expectTicking("removing the moved one");
+  add("e");
+  add("f");
+  destroy("b");
+  expectTicking("adding two and removing one in the middle");
+  for (const char* name : {"c", "f", "e"}) destroy(name);
+  expectTicking("removing the rest");
 }
 
 TEST_F(SchedulerTest, ScheduleOnceFiresInTheFirstFrameThatReachesTheDelay) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/disk_faults.h"
 
 namespace engine {
 namespace {
@@ -220,51 +222,106 @@ fs::path runSql(const fs::path& path, const char* sql) {
   return path;
 }
 
-const BadFileCase kBadFiles[] = {
+// A real store cut in half: its header is sound, its pages are not.
+fs::path truncatedStore(const fs::path& dir) {
+  const fs::path file = dir / "s.db";
+  {
+    SettingsStore store;
+    EXPECT_TRUE(store.open(file));
+    store.transaction([&store] {
+      for (int i = 0; i < 300; ++i)
+        store.setString("key_" + std::to_string(i), std::string(40, 'v'));
+    });
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+  return file;
+}
+
+const BadFileCase kUnreadableFiles[] = {
     {"garbage", [](const fs::path& d) { return writeFile(d / "s.db", std::string(8192, 'Z')); }},
     {"truncated_header", [](const fs::path& d) { return writeFile(d / "s.db", "SQLite format"); }},
+    {"truncated_store", truncatedStore},
     {"directory",
      [](const fs::path& d) {
        fs::create_directory(d / "s.db");
+       writeFile(d / "s.db" / "inside", "kept");
        return d / "s.db";
      }},
-    {"missing_parent", [](const fs::path& d) { return d / "no" / "such" / "s.db"; }},
     {"foreign_table",
      [](const fs::path& d) { return runSql(d / "s.db", "CREATE TABLE settings (x)"); }},
-    {"wrong_value_class",
-     [](const fs::path& d) {
-       return runSql(d / "s.db",
-                     "CREATE TABLE settings (key TEXT PRIMARY KEY, type TEXT, value);"
-                     "INSERT INTO settings VALUES ('good', 'int', 3), ('bad', 'int', 'three'),"
-                     " ('huge', 'int', 9999999999), ('odd', 'colour', 1)");
-     }},
 };
 
-class SettingsStoreBadFileTest : public SettingsStoreTest,
-                                 public ::testing::WithParamInterface<BadFileCase> {};
-
-TEST_P(SettingsStoreBadFileTest, LogsAndKeepsWorkingWithoutCrashing) {
-  fs::path file = GetParam().prepare(dir_);
-  const std::string contentsBefore = contentsOf(file);
-  SettingsStore store;
-  store.setInt("before", 1);
-  bool opened = store.open(file);
-  EXPECT_TRUE(loggedSomething());
-
-  if (!opened) {
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_EQ(store.getInt("before"), 1) << "a failed open keeps what memory held";
-    EXPECT_EQ(contentsOf(file), contentsBefore) << "a file the store cannot use is left alone";
-  } else {
-    // Only rows of the wrong class were refused; the rest loaded.
-    expectSameEntries(store.entries(), {{"good", 3}});
+// Everything in `dir` whose name starts with `prefix`.
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
   }
-  store.setString("later", "kept");
-  EXPECT_EQ(store.getString("later"), "kept");
+  return found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SettingsStoreBadFileTest, ::testing::ValuesIn(kBadFiles),
+bool anyLineHas(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+class SettingsStoreUnreadableFileTest : public SettingsStoreTest,
+                                        public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(SettingsStoreUnreadableFileTest, IsMovedAsideAndAFreshStoreStarted) {
+  const fs::path file = GetParam().prepare(dir_);
+  const std::string contentsBefore = contentsOf(file);
+  const bool wasDirectory = fs::is_directory(file);
+  logged_.clear();
+
+  SettingsStore store;
+  ASSERT_TRUE(store.open(file));
+  EXPECT_TRUE(store.entries().empty());
+  const std::vector<fs::path> aside = filesStartingWith(dir_, "s.db.unreadable-");
+  ASSERT_EQ(aside.size(), 1u) << "the unreadable store is kept for a support request";
+  EXPECT_EQ(fs::is_directory(aside[0]), wasDirectory);
+  EXPECT_EQ(contentsOf(aside[0]), contentsBefore);
+  EXPECT_TRUE(anyLineHas(logged_, "moved it to " + aside[0].string()));
+  EXPECT_TRUE(anyLineHas(logged_, "started a fresh store at " + file.string()));
+
+  // The fresh store lasts: the next launch reads it and moves nothing.
+  store.setString("later", "kept");
+  store.close();
+  SettingsStore next;
+  ASSERT_TRUE(next.open(file));
+  expectSameEntries(next.entries(), {{"later", std::string("kept")}});
+  EXPECT_EQ(filesStartingWith(dir_, "s.db.unreadable-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsStoreUnreadableFileTest,
+                         ::testing::ValuesIn(kUnreadableFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeMadeLeavesMemoryOnly) {
+  const fs::path file = dir_ / "no" / "such" / "s.db";
+  SettingsStore store;
+  store.setInt("before", 1);
+  EXPECT_FALSE(store.open(file));
+  EXPECT_TRUE(loggedSomething());
+  EXPECT_FALSE(store.isOpen());
+  EXPECT_EQ(store.getInt("before"), 1) << "a failed open keeps what memory held";
+  store.setString("later", "kept");
+  EXPECT_EQ(store.getString("later"), "kept");
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+TEST_F(SettingsStoreTest, RowsOfTheWrongClassAreSkippedAndTheRestLoads) {
+  const fs::path file =
+      runSql(dir_ / "s.db",
+             "CREATE TABLE settings (key TEXT PRIMARY KEY, type TEXT, value);"
+             "INSERT INTO settings VALUES ('good', 'int', 3), ('bad', 'int', 'three'),"
+             " ('huge', 'int', 9999999999), ('odd', 'colour', 1)");
+  SettingsStore store;
+  ASSERT_TRUE(store.open(file));
+  EXPECT_TRUE(loggedSomething());
+  expectSameEntries(store.entries(), {{"good", 3}});
+  EXPECT_TRUE(filesStartingWith(dir_, "s.db.unreadable-").empty());
+}
 
 TEST_F(SettingsStoreTest, AFailedWriteLogsAndKeepsTheValueInMemory) {
   SettingsStore store;
@@ -273,6 +330,108 @@ TEST_F(SettingsStoreTest, AFailedWriteLogsAndKeepsTheValueInMemory) {
   store.setInt("volume", 3);
   EXPECT_TRUE(loggedSomething());
   EXPECT_EQ(store.getInt("volume"), 3);
+}
+
+TEST_F(SettingsStoreTest, AFullDiskStillReadsTheStoreAndWritesAgainOnceThereIsRoom) {
+  DiskFaults disk;
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path()));
+    store.setInt("volume", 3);
+    store.setString("name", "Ann");
+  }
+  disk.setFull(true);
+  SettingsStore store;
+  EXPECT_TRUE(store.open(path()));
+  expectSameEntries(store.entries(), {{"name", std::string("Ann")}, {"volume", 3}});
+
+  logged_.clear();
+  store.setInt("volume", 4);
+  EXPECT_TRUE(anyLineHas(logged_, "write failed")) << "a failed write is logged";
+  EXPECT_EQ(store.getInt("volume"), 4) << "and kept in memory";
+
+  // The same value again is not taken for unchanged: its last write failed.
+  disk.setFull(false);
+  store.setInt("volume", 4);
+  store.close();
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(path()));
+  EXPECT_EQ(reopened.getInt("volume"), 4);
+}
+
+TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  DiskFaults disk;
+  SettingsStore store;
+  ASSERT_TRUE(store.open(path()));
+  const std::vector<Entry> initial = {{"f", 0.0f}, {"nan", nan}, {"on", true}, {"text", "a"}};
+  for (const Entry& entry : initial) setValue(store, entry);
+
+  const struct {
+    Entry write;
+    bool commits;
+  } cases[] = {
+      {{"on", true}, false}, {{"text", std::string("a")}, false},
+      {{"nan", nan}, false}, {{"f", 0.0f}, false},
+      {{"f", -0.0f}, true},  // equal as numbers, not as stored
+      {{"on", 1}, true},     // same number, another type
+      {{"on", false}, true}, {{"text", std::string("b")}, true},
+      {{"new", 0}, true},
+  };
+  for (const auto& c : cases) {
+    disk.resetSyncs();
+    setValue(store, c.write);
+    EXPECT_EQ(disk.syncs() > 0, c.commits) << formatSettingsEntry(c.write);
+  }
+  const std::vector<Entry> expected = store.entries();
+  store.close();
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(path()));
+  expectSameEntries(reopened.entries(), expected);
+  EXPECT_TRUE(std::signbit(reopened.getFloat("f")));
+}
+
+TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
+  DiskFaults disk;
+  SettingsStore store;
+  ASSERT_TRUE(store.open(path()));
+  store.setInt("single", 0);  // the log's first commit also syncs its header
+  disk.resetSyncs();
+  store.setInt("single", 1);
+  const int oneCommit = disk.syncs();
+  ASSERT_GT(oneCommit, 0);
+
+  auto writeTen = [&store](int base) {
+    for (int i = 0; i < 10; ++i) store.setInt("key_" + std::to_string(i), base + i);
+  };
+  disk.resetSyncs();
+  store.transaction([&] {
+    writeTen(0);
+    EXPECT_EQ(store.getInt("key_3"), 3) << "reads inside see the new values";
+    store.transaction([&] { store.setString("inner", "joins"); });
+    EXPECT_EQ(disk.syncs(), 0) << "an inner transaction commits with the outer one";
+  });
+  EXPECT_EQ(disk.syncs(), oneCommit);
+
+  disk.resetSyncs();
+  store.transaction([&] { writeTen(0); });
+  EXPECT_EQ(disk.syncs(), 0) << "nothing changed, nothing committed";
+
+  // A commit that fails keeps every value in memory, and they are written again later.
+  disk.setFull(true);
+  logged_.clear();
+  store.transaction([&] { writeTen(100); });
+  EXPECT_TRUE(anyLineHas(logged_, "grouped writes kept in memory only"));
+  EXPECT_EQ(store.getInt("key_9"), 109);
+  disk.setFull(false);
+  store.transaction([&] { writeTen(100); });
+  store.close();
+
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(path()));
+  EXPECT_EQ(reopened.entries().size(), 12u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(reopened.getInt("key_" + std::to_string(i)), 100 + i);
+  EXPECT_EQ(reopened.getString("inner"), "joins");
 }
 
 // The journal mode recorded in the file, as a second connection sees it.
@@ -314,10 +473,16 @@ TEST(FormatSettingsEntry, PrintsKeyTypeAndValue) {
   for (const auto& c : cases) EXPECT_EQ(formatSettingsEntry(c.entry), c.line);
 }
 
-// The kill test: a forked writer reports each setInt that returned; the parent kills it
-// mid-burst and checks that the file opens and holds every reported write.
+// The kill test: a forked writer reports the last index of each write (or transaction of
+// writes) that returned; the parent kills it mid-burst and checks that the file opens and holds
+// every reported write.
+struct KillCase {
+  int killAfter;  // reports to read before the kill
+  int group;      // writes per transaction; 1 writes each on its own
+};
+
 class SettingsStoreKillTest : public SettingsStoreTest,
-                              public ::testing::WithParamInterface<int> {};
+                              public ::testing::WithParamInterface<KillCase> {};
 
 constexpr int kBurst = 1000000;  // far more than are written before the kill
 
@@ -325,12 +490,19 @@ std::string burstKey(int i) {
   return "key_" + std::to_string(i);
 }
 
-[[noreturn]] void runWriter(const std::string& path, int reportFd) {
+[[noreturn]] void runWriter(const std::string& path, int group, int reportFd) {
   SettingsStore store;
   if (!store.open(path)) _exit(2);
-  for (int i = 0; i < kBurst; ++i) {
-    store.setInt(burstKey(i), i);
-    if (write(reportFd, &i, sizeof i) != sizeof i) _exit(3);
+  for (int first = 0; first < kBurst; first += group) {
+    if (group == 1) {
+      store.setInt(burstKey(first), first);
+    } else {
+      store.transaction([&] {
+        for (int i = first; i < first + group; ++i) store.setInt(burstKey(i), i);
+      });
+    }
+    const int last = first + group - 1;
+    if (write(reportFd, &last, sizeof last) != sizeof last) _exit(3);
   }
   _exit(0);
 }
@@ -345,22 +517,22 @@ int readReport(int fd) {
 }
 
 TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
-  const int killAfter = GetParam();
+  const auto [killAfter, group] = GetParam();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(fds[0]);
-    runWriter(path(), fds[1]);
+    runWriter(path(), group, fds[1]);
   }
   close(fds[1]);
 
   int lastReported = -1;
-  while (lastReported + 1 < killAfter) {
+  for (int reports = 0; reports < killAfter; ++reports) {
     int index = readReport(fds[0]);
     if (index < 0) break;
-    EXPECT_EQ(index, lastReported + 1);
+    EXPECT_EQ(index, lastReported + group);
     lastReported = index;
   }
   kill(child, SIGKILL);
@@ -371,17 +543,24 @@ TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
       << "the writer ended on its own, status " << status;
-  ASSERT_GE(lastReported + 1, killAfter);
+  ASSERT_GE(lastReported + 1, killAfter * group);
 
   SettingsStore store;
   ASSERT_TRUE(store.open(path()));
   // Writes land in order, so the file holds a prefix of the burst that covers every report.
   const int held = static_cast<int>(store.entries().size());
   EXPECT_GT(held, lastReported);
+  EXPECT_EQ(held % group, 0) << "a transaction lands whole or not at all";
   for (int i = 0; i < held; ++i) ASSERT_EQ(store.getInt(burstKey(i), -1), i) << burstKey(i);
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, SettingsStoreKillTest, ::testing::Values(1, 300, 2000));
+INSTANTIATE_TEST_SUITE_P(KillPoints, SettingsStoreKillTest,
+                         ::testing::Values(KillCase{1, 1}, KillCase{300, 1}, KillCase{2000, 1},
+                                           KillCase{200, 10}),
+                         [](const auto& info) {
+                           return "after" + std::to_string(info.param.killAfter) + "_group" +
+                                  std::to_string(info.param.group);
+                         });
 
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,6 @@
 // The simulated phone side: its answers on the virtual clock, banner and interstitial state, the
 // close box and what it draws.
-#include "hosts/desktop/simulated_phone.h"
+#include "hosts/common/simulated_phone.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "hosts/desktop/phone_overlay.h"
 #include "promo/ndk_helper.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(SimulatedPhoneTest, ShowAdBeforeAnyBannerLoadedShowsNothing) {
   SimulatedPhone& phone = makePhone({});
   SendMessageWithParams("showAd", nullptr);
   EXPECT_FALSE(phone.isBannerShown());
-  EXPECT_FALSE(phone.handleClick(10, 10, 960, 640));
+  EXPECT_FALSE(phone.handleTouchDown(10, 10, 960, 640));
 }
 
 TEST_F(SimulatedPhoneTest, InterstitialClosesByItselfAfterTheSetTime) {
@@ -119,13 +120,13 @@ TEST_F(SimulatedPhoneTest, InterstitialWithoutCloseTimeWaitsForTheCloseBox) {
   EXPECT_TRUE(phone.isInterstitialShown());
 
   const SDL_Rect box = SimulatedPhone::closeBox(960, 640);
-  EXPECT_TRUE(phone.handleClick(480, 320, 960, 640)) << "the interstitial covers the game";
+  EXPECT_TRUE(phone.handleTouchDown(480, 320, 960, 640)) << "the interstitial covers the game";
   EXPECT_TRUE(phone.isInterstitialShown());
-  EXPECT_TRUE(phone.handleClick(box.x + box.w / 2, box.y + box.h / 2, 960, 640));
+  EXPECT_TRUE(phone.handleTouchDown(box.x + box.w / 2, box.y + box.h / 2, 960, 640));
   EXPECT_FALSE(phone.isInterstitialShown());
   runFrames(1);
   EXPECT_EQ(listener_->closes, 1);
-  EXPECT_FALSE(phone.handleClick(480, 320, 960, 640));
+  EXPECT_FALSE(phone.handleTouchDown(480, 320, 960, 640));
 }
 
 TEST_F(SimulatedPhoneTest, AnEarlierAutoCloseDoesNotCloseALaterShowing) {
@@ -174,13 +175,13 @@ TEST_F(SimulatedPhoneTest, DrawsTheBannerStripAndTheInterstitial) {
   runFrames(2);
   SendMessageWithParams("showAd", nullptr);
   clear();
-  phone.draw(renderer);
+  drawPhoneOverlay(phone, renderer);
   EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{250, 196, 60})) << "banner at the top";
   EXPECT_EQ(pixel(1, 30), (std::array<int, 3>{0, 0, 0})) << "the rest is the game's";
 
   SendMessageWithParams("loadAdMobInterstitial", bundle());
   clear();
-  phone.draw(renderer);
+  drawPhoneOverlay(phone, renderer);
   EXPECT_EQ(pixel(1, 90), (std::array<int, 3>{36, 40, 72})) << "interstitial covers all";
   const SDL_Rect box = SimulatedPhone::closeBox(200, 100);
   EXPECT_EQ(pixel(box.x + 1, box.y + 1), (std::array<int, 3>{245, 245, 245}));
@@ -188,7 +189,7 @@ TEST_F(SimulatedPhoneTest, DrawsTheBannerStripAndTheInterstitial) {
   SendMessageWithParams("hideAd", nullptr);
   phone.closeInterstitial();
   clear();
-  phone.draw(renderer);
+  drawPhoneOverlay(phone, renderer);
   EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{0, 0, 0}));
 
   SDL_DestroyRenderer(renderer);

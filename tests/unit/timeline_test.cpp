@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document_fixture.h"
 #include "engine/action/instant_actions.h"
@@ -208,20 +209,31 @@ TEST_F(TimelineTest, PlayOnceEndsOnTheLastFrameAndStaysOnTheNode) {
   EXPECT_EQ(timeline->getCurrentFrame(), 12);
 }
 
-TEST_F(TimelineTest, LoopingWrapsFromTheEndBackToTheStart) {
-  Node* girl = addTree("girl.csb");
-  Node* body = childNamed(girl, "body");
-  Timeline* timeline = runTimeline(girl, "girl.csb");
-  timeline->play("loop", true);  // 0..10
-  std::vector<int> shown;
-  for (int n = 0; n < 13; ++n) {
-    runFrames(1);
-    shown.push_back(timeline->getCurrentFrame());
+TEST_F(TimelineTest, LoopingWrapsFromTheEndBackToTheAnimationsFirstFrame) {
+  const struct {
+    const char* animation;
+    std::vector<int> shown;  // after each of 13 engine frames
+    Vec2 body;               // where the body is after them
+  } cases[] = {
+      {"loop", {0, 2, 4, 6, 8, 0, 2, 4, 6, 8, 0, 2, 4}, Vec2(40, 0)},                 // 0..10
+      {"walk", {10, 12, 14, 16, 18, 10, 12, 14, 16, 18, 10, 12, 14}, Vec2(140, 20)},  // 10..20
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.animation);
+    Node* girl = addTree("girl.csb");
+    Node* body = childNamed(girl, "body");
+    Timeline* timeline = runTimeline(girl, "girl.csb");
+    timeline->play(c.animation, true);
+    std::vector<int> shown;
+    for (int n = 0; n < 13; ++n) {
+      runFrames(1);
+      shown.push_back(timeline->getCurrentFrame());
+    }
+    // The end frame and the start frame are the same instant of a loop.
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(timeline->isPlaying());
+    EXPECT_EQ(body->getPosition(), c.body);
   }
-  // The end frame and the start frame are the same instant of a loop.
-  EXPECT_EQ(shown, (std::vector<int>{0, 2, 4, 6, 8, 0, 2, 4, 6, 8, 0, 2, 4}));
-  EXPECT_TRUE(timeline->isPlaying());
-  EXPECT_EQ(body->getPosition(), Vec2(40, 0));
 }
 
 TEST_F(TimelineTest, PlayCalledDuringAFrameShowsTheStartInThatFrame) {

@@ -4,10 +4,10 @@
 // "demoMusic"; the next button plays the selection sound and fades to the picture screen.
 #pragma once
 
+#include "demo/demo_screen.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
-#include "hosts/desktop/demo_screen.h"
 
 class DemoGardenLayer : public DemoScreen {
  public:

@@ -1,5 +1,6 @@
-#include "hosts/desktop/demo_garden_layer.h"
+#include "demo/demo_garden_layer.h"
 
+#include "demo/demo_picture_layer.h"
 #include "engine/document/scene_documents.h"
 #include "engine/document/timeline.h"
 #include "engine/input/event_dispatcher.h"
@@ -7,7 +8,6 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/menu.h"
-#include "hosts/desktop/demo_picture_layer.h"
 
 using namespace engine;
 

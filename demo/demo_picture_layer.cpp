@@ -1,8 +1,8 @@
-#include "hosts/desktop/demo_picture_layer.h"
+#include "demo/demo_picture_layer.h"
 
+#include "demo/demo_garden_layer.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
-#include "hosts/desktop/demo_garden_layer.h"
 
 using namespace engine;
 

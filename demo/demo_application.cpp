@@ -1,11 +1,11 @@
-#include "hosts/desktop/demo_application.h"
+#include "demo/demo_application.h"
 
 #include <memory>
 
+#include "demo/demo_garden_layer.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
-#include "hosts/desktop/demo_garden_layer.h"
 
 using namespace engine;
 
@@ -31,4 +31,35 @@ void DemoApplication::applicationDidEnterBackground() {
 
 void DemoApplication::applicationWillEnterForeground() {
   Director::instance().startAnimation();
+}
+
+std::unique_ptr<engine::Application> createDemoApplication() {
+  return std::make_unique<DemoApplication>();
+}
+
+const char* demoPlayScript() {
+  return R"(# The demonstration: about a minute on the garden and the picture screen.
+expect scene DemoGardenLayer
+wait 5
+tap @music
+expect setting demoMusic false
+wait 5
+tap @music
+expect setting demoMusic true
+wait 10
+tap @next
+expect scene DemoPictureLayer
+expect visible @home
+wait 10
+key back
+expect scene DemoGardenLayer
+wait 10
+drag 200 320 760 320
+tap @next
+expect scene DemoPictureLayer
+wait 5
+tap @home
+expect scene DemoGardenLayer
+wait 10
+)";
 }

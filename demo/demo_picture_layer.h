@@ -2,8 +2,8 @@
 // button and the back key fade back to the garden.
 #pragma once
 
+#include "demo/demo_screen.h"
 #include "engine/scene/scene.h"
-#include "hosts/desktop/demo_screen.h"
 
 class DemoPictureLayer : public DemoScreen {
  public:

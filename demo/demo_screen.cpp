@@ -1,4 +1,4 @@
-#include "hosts/desktop/demo_screen.h"
+#include "demo/demo_screen.h"
 
 #include "engine/input/event_dispatcher.h"
 

@@ -6,6 +6,9 @@
 //   "loadAdMobInterstitial"  shows a full-screen interstitial with a close box; closing it (the
 //                            box, closeInterstitial, or the auto-close time) answers
 //                            "onCloseReturn"
+// While the interstitial is shown it covers the game, as on a phone: both hosts hand it every
+// touch that begins then (handleTouchDown), and only its close box does anything. The desktop
+// draws the banner and the interstitial (hosts/desktop/phone_overlay.h).
 // Other messages are only recorded. A timed answer arrives at the start of the first frame whose
 // virtual time (Director::getElapsedTime) has reached the send time plus the delay, so headless
 // runs are deterministic. Answers still pending when the phone is destroyed are dropped.
@@ -47,12 +50,10 @@ class SimulatedPhone : public BridgeTransport {
   // The player closes the interstitial: it goes away and "onCloseReturn" is sent to the game.
   void closeInterstitial();
 
-  // Desktop: draws the banner and the interstitial over the frame just rendered, in window
-  // pixels (the renderer's scale and viewport are restored afterwards).
-  void draw(SDL_Renderer* renderer) const;
-  // Desktop: a mouse click in window pixels. True when it landed on the phone's overlay, which
-  // then keeps it from the game; a click on the interstitial's close box closes it.
-  bool handleClick(int x, int y, int windowWidth, int windowHeight);
+  // A touch beginning at (x, y) in window pixels (origin top left). True when it landed on the
+  // banner or the interstitial, which then keep it and the rest of that touch from the game; a
+  // touch on the interstitial's close box closes it.
+  bool handleTouchDown(int x, int y, int windowWidth, int windowHeight);
 
   // The interstitial's close box for a window of the given size.
   static SDL_Rect closeBox(int windowWidth, int windowHeight);

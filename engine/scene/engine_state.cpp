@@ -1,0 +1,22 @@
+#include "engine/scene/engine_state.h"
+
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/release_pool.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
+#include "engine/scene/texture_cache.h"
+
+namespace engine {
+
+void resetEngineState() {
+  Director::instance().reset();
+  EventDispatcher& input = EventDispatcher::instance();
+  input.removeAllEventListeners();
+  input.dispatchQueued(true);  // forgets queued input and a touch in progress
+  input.setAccelerometerEnabled(false);
+  MainThreadQueue::instance().drain();
+  TextureCache::instance().removeAllTextures();
+  ReleasePool::instance().drain();
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// The executable as a newcomer meets it: help, a bad option, a missing or empty asset pack, no
+// display, and a headless run that says where its screenshots went. Each command line with the
+// message it prints and its exit status.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+// Single quotes for the shell; the test's own paths have none.
+std::string quoted(const std::string& word) {
+  return "'" + word + "'";
+}
+
+// Runs build/bin/mirabloom with the arguments, in an environment without a display unless
+// `environment` sets one.
+Outcome runGame(const std::vector<std::string>& arguments, const std::string& environment = "") {
+  const fs::path game = fs::read_symlink("/proc/self/exe").parent_path() / "mirabloom";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment +
+                        " " + quoted(game.string());
+  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  command += " 2>&1";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return outcome;
+  std::array<char, 4096> buffer;
+  while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+    outcome.output.append(buffer.data(), read);
+  }
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+class ExecutableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = fs::temp_directory_path() / "executable-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "empty");
+    std::ofstream(dir_ / "shot.play") << "wait 1\nshot menu.png\n";
+    const char* assets = std::getenv("MB_ASSETS");
+    pack_ = assets && *assets ? assets : "build/assets";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string pack_;
+};
+
+TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
+  const std::string missing = (dir_ / "missing").string();
+  const std::string empty = (dir_ / "empty").string();
+  const std::string noPack =
+      ": build it with scripts/build debug (it is written to build/assets), "
+      "or give --assets the folder of a built pack\n";
+  const std::string noDisplay = "DESKTOP: no display: ";
+  const std::string headless =
+      "; to play without a window: mirabloom --headless [--script FILE] [--shots DIR] (or "
+      "scripts/run)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string environment;
+    int status;
+    std::string output;  // the whole output, or with `part` a piece of it
+    bool part = false;
+  } cases[] = {
+      {{"--help"}, "", 0, "  --station N ", true},
+      {{"-h"}, "", 0, "usage: mirabloom [OPTION]...\n", true},
+      {{"--bogus"},
+       "",
+       2,
+       "mirabloom: unknown option --bogus\n"
+       "usage: mirabloom [OPTION]... (mirabloom --help describes every option)\n"},
+      {{"--headless", "--station", "12"},
+       "",
+       2,
+       "mirabloom: bad value for --station: \"12\" (1 to 10)\n"
+       "usage: mirabloom [OPTION]... (mirabloom --help describes every option)\n"},
+      {{"--headless", "--assets", missing},
+       "",
+       4,
+       "mirabloom: no asset pack at " + missing + noPack},
+      {{"--assets", empty}, "", 4, "mirabloom: no asset pack at " + empty + noPack},
+      {{"--assets", pack_},
+       "",
+       3,
+       noDisplay + "neither DISPLAY nor WAYLAND_DISPLAY is set" + headless},
+      // A display that does not answer: SDL would fall back to an invisible window.
+      {{"--assets", pack_},
+       "DISPLAY=:4711",
+       3,
+       noDisplay + "DISPLAY=:4711 does not answer (x11 not available)" + headless},
+      {{"--headless", "--assets", pack_, "--script", (dir_ / "shot.play").string(), "--shots",
+        (dir_ / "shots").string()},
+       "",
+       0,
+       "1 screenshot written to " + (dir_ / "shots").string() + "\nPASS\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = runGame(c.arguments, c.environment);
+    const std::string line = c.arguments.front() + " ... " + c.environment;
+    EXPECT_EQ(outcome.status, c.status) << line << "\n" << outcome.output;
+    if (c.part) {
+      EXPECT_NE(outcome.output.find(c.output), std::string::npos) << line << "\n" << outcome.output;
+    } else {
+      EXPECT_EQ(outcome.output, c.output) << line;
+    }
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "shots/menu.png"));
+}
+
+}  // namespace
