@@ -1,7 +1,9 @@
-// Rendering: software rendering (the headless renderer) of a 960 x 640 frame with 300 sprites,
-// upright and rotated, then with five particle systems added, and the cost of saving a frame
-// as a PNG the way a screen capture does. Pictures are generated at start, not read from the
-// asset pack.
+// Rendering: a 960 x 640 frame with 300 sprites, upright and rotated, then with five particle
+// systems added, drawn by the software painter (the headless renderer) and by the GLES painter
+// (an off-screen frame in an EGL context: Mesa's software rasteriser where there is no GPU),
+// side by side; and the cost of saving a frame as a PNG the way a screen capture does. Pictures
+// are generated at start, not read from the asset pack. A GLES frame is timed to glFinish, so
+// the GPU's work is in it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -13,7 +15,9 @@
 #include <string>
 
 #include "engine/core/release_pool.h"
+#include "engine/platform/egl_offscreen_context.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/gles_renderer.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/draw_list.h"
@@ -90,14 +94,34 @@ void addParticleSystems(Scene* scene) {
   }
 }
 
+// The painter of the benchmark's "gles" argument: 0 software, 1 GLES.
 void renderFrames(benchmark::State& state, DrawList& list) {
-  auto renderer = HeadlessRenderer::create(960, 640);
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<EglOffscreenContext> context;
+  const bool gles = state.range(1) != 0;
+  if (gles) {
+    std::string why;
+    context = EglOffscreenContext::create(1, 1, &why);
+    if (!context) return state.SkipWithError(("no EGL context: " + why).c_str());
+    renderer = GlesRenderer::create(960, 640, GlesRenderer::Target::OffScreen,
+                                    GlesRenderer::Frames::OnDemand);
+  } else {
+    renderer = HeadlessRenderer::create(960, 640);
+  }
   for (auto _ : state) {
     Director::instance().buildDrawList(list);
     renderer->render(list, 0);
+    if (gles) glFinish();
   }
   state.counters["commands"] = static_cast<double>(list.commands().size());
   state.counters["triangles"] = static_cast<double>(list.indices().size() / 3);
+  if (gles) {
+    state.counters["drawCalls"] =
+        static_cast<double>(static_cast<GlesRenderer&>(*renderer).stats().drawCalls);
+  }
+  // The textures' GL copies go while their context is current.
+  Director::instance().reset();
+  TextureCache::instance().removeAllTextures();
 }
 
 void BM_RenderSprites(benchmark::State& state) {
@@ -105,18 +129,22 @@ void BM_RenderSprites(benchmark::State& state) {
   buildSprites(state.range(0) != 0);
   DrawList list;
   renderFrames(state, list);
-  Director::instance().reset();
 }
-BENCHMARK(BM_RenderSprites)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSprites)
+    ->ArgNames({"rotated", "gles"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RenderSpritesAndParticles(benchmark::State& state) {
   PictureFolder pictures;
   addParticleSystems(buildSprites(true));
   DrawList list;
   renderFrames(state, list);
-  Director::instance().reset();
 }
-BENCHMARK(BM_RenderSpritesAndParticles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSpritesAndParticles)
+    ->ArgNames({"rotated", "gles"})
+    ->ArgsProduct({{1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveFramePng(benchmark::State& state) {
   PictureFolder pictures;

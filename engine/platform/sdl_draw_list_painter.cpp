@@ -9,30 +9,19 @@ namespace engine {
 namespace {
 
 // What Texture::backend() holds once a painter has uploaded the texture.
-struct UploadedTexture {
-  std::weak_ptr<void> owner;
+struct UploadedTexture : TextureUpload {
   SDL_Texture* texture = nullptr;
 
   UploadedTexture(std::weak_ptr<void> painter, SDL_Texture* uploaded)
-      : owner(std::move(painter)), texture(uploaded) {}
-  ~UploadedTexture() {
+      : TextureUpload(std::move(painter)), texture(uploaded) {}
+  ~UploadedTexture() override {
     // A destroyed SDL renderer has already destroyed its textures.
     if (texture && !owner.expired()) SDL_DestroyTexture(texture);
   }
-  UploadedTexture(const UploadedTexture&) = delete;
-  UploadedTexture& operator=(const UploadedTexture&) = delete;
 };
 
 SDL_Color toSdl(Color4B c) {
   return {c.r, c.g, c.b, c.a};
-}
-
-// Whether a vertex lies within kMaxDesignSizesOutside of the design area; false for NaN and
-// infinities too, which fail every comparison.
-bool isDrawable(Vec2 p, Size design) {
-  const float reach = SdlDrawListPainter::kMaxDesignSizesOutside;
-  return p.x >= -reach * design.width && p.x <= (1 + reach) * design.width &&
-         p.y >= -reach * design.height && p.y <= (1 + reach) * design.height;
 }
 
 }  // namespace
@@ -45,10 +34,9 @@ SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer)
 SdlDrawListPainter::~SdlDrawListPainter() = default;
 
 SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
-  std::shared_ptr<void>& backend = texture.backend();
-  if (backend) {
-    auto upload = std::static_pointer_cast<UploadedTexture>(backend);
-    if (upload->owner.lock() == token_) return upload->texture;
+  std::shared_ptr<TextureUpload>& backend = texture.backend();
+  if (backend && backend->madeBy(token_)) {
+    return static_cast<UploadedTexture&>(*backend).texture;
   }
   SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.surface());
   if (made) {
@@ -59,17 +47,6 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
   }
   backend = std::make_shared<UploadedTexture>(token_, made);
   return made;
-}
-
-void SdlDrawListPainter::keepDrawableTriangles(const int* indices, std::size_t count) {
-  kept_.clear();
-  for (std::size_t t = 0; t + 3 <= count; t += 3) {
-    const int* triangle = indices + t;
-    const auto drawable = [&](int i) { return drawable_[static_cast<std::size_t>(i)]; };
-    if (drawable(triangle[0]) && drawable(triangle[1]) && drawable(triangle[2])) {
-      kept_.insert(kept_.end(), triangle, triangle + 3);
-    }
-  }
 }
 
 void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int outputWidth,
@@ -83,25 +60,12 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
   const float sy = static_cast<float>(outputHeight) / designSize.height;
   vertices_.clear();
   vertices_.reserve(list.vertices().size());
-  drawable_.assign(list.vertices().size(), true);
-  std::size_t refused = 0;
-  for (std::size_t i = 0; i < list.vertices().size(); ++i) {
-    const DrawVertex& v = list.vertices()[i];
-    if (!isDrawable(v.position, designSize)) {
-      drawable_[i] = false;
-      ++refused;
-    }
+  drawable_.mark(list, designSize);
+  for (const DrawVertex& v : list.vertices()) {
     vertices_.push_back({{v.position.x * sx, (designSize.height - v.position.y) * sy},
                          toSdl(v.color),
                          {v.uv.x, v.uv.y}});
   }
-  if (refused > 0 && !refusing_) {
-    // Once per stretch of such frames, not every frame.
-    log("RENDER: %zu vertices are not finite or lie more than %g screens outside; their "
-        "triangles are not drawn",
-        refused, static_cast<double>(kMaxDesignSizesOutside));
-  }
-  refusing_ = refused > 0;
   const int vertexCount = static_cast<int>(vertices_.size());
   for (const DrawCommand& command : list.commands()) {
     if (command.indexCount == 0) continue;
@@ -112,8 +76,8 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
     }
     const int* indices = list.indices().data() + command.firstIndex;
     std::size_t indexCount = command.indexCount;
-    if (refusing_) {
-      keepDrawableTriangles(indices, indexCount);
+    if (drawable_.someLeftOut()) {
+      drawable_.keepDrawable(indices, indexCount, kept_);
       if (kept_.empty()) continue;
       indices = kept_.data();
       indexCount = kept_.size();

@@ -6,8 +6,7 @@
 // commands draw solid colour. Textures are uploaded on first use and cached on the Texture
 // itself (Texture::backend()), tagged with this painter so another renderer uploads its own.
 // Triangles with a vertex that is not finite or lies far outside the design area are left out
-// (logged once per stretch of such frames): nothing a scene means to show lies there, and SDL
-// would be asked for work, and memory, sized by them.
+// (DrawableVertices).
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/platform/drawable_vertices.h"
 #include "engine/platform/sdl_triangle_order.h"
 
 namespace engine {
@@ -26,9 +26,6 @@ class Texture;
 
 class SdlDrawListPainter {
  public:
-  // How far outside the design area, in design widths and heights, a vertex may lie.
-  static constexpr float kMaxDesignSizesOutside = 4;
-
   // The renderer must outlive the painter; destroy the painter first.
   explicit SdlDrawListPainter(SDL_Renderer* renderer);
   ~SdlDrawListPainter();
@@ -43,8 +40,6 @@ class SdlDrawListPainter {
  private:
   // This painter's upload of the texture, made now if it has none; null when SDL refused it.
   SDL_Texture* uploaded(Texture& texture);
-  // Copies the triangles of the index list whose three vertices are drawable into kept_.
-  void keepDrawableTriangles(const int* indices, std::size_t count);
 
   SDL_Renderer* renderer_;
   // Uploads hold it weakly: once the painter is gone its SDL renderer is going (and takes its
@@ -54,9 +49,8 @@ class SdlDrawListPainter {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> arranged_;
   std::vector<IndexRun> runs_;
-  std::vector<bool> drawable_;  // per vertex of the list being painted
+  DrawableVertices drawable_;
   std::vector<int> kept_;
-  bool refusing_ = false;  // the last frame had vertices that are not drawn
 };
 
 }  // namespace engine

@@ -10,6 +10,18 @@ struct SDL_Surface;
 
 namespace engine {
 
+// A painter's copy of a texture (an SDL texture, a GL texture name), tagged with the painter
+// that made it: another painter, or the same one after its GL context was lost, makes its own.
+struct TextureUpload {
+  explicit TextureUpload(std::weak_ptr<void> painter) : owner(std::move(painter)) {}
+  virtual ~TextureUpload() = default;
+  TextureUpload(const TextureUpload&) = delete;
+  TextureUpload& operator=(const TextureUpload&) = delete;
+  bool madeBy(const std::shared_ptr<void>& painter) const { return owner.lock() == painter; }
+
+  std::weak_ptr<void> owner;
+};
+
 class Texture : public Object {
  public:
   // Takes ownership of the surface (converted to RGBA32 by the cache).
@@ -22,14 +34,14 @@ class Texture : public Object {
   SDL_Surface* surface() const { return surface_; }
 
   // Renderer-side copy, made and owned by whichever renderer draws the texture.
-  std::shared_ptr<void>& backend() { return backend_; }
+  std::shared_ptr<TextureUpload>& backend() { return backend_; }
 
  private:
   SDL_Surface* surface_;
   std::string path_;
   int width_;
   int height_;
-  std::shared_ptr<void> backend_;
+  std::shared_ptr<TextureUpload> backend_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
+#include "engine/platform/gles_renderer.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/platform/mixer_audio_engine.h"
 #include "engine/platform/settings_store.h"
@@ -64,8 +65,7 @@ bool AndroidHost::start(Config config) {
 
   application_ = launchApplication(config.makeApplication, "ANDROID");
   if (!application_) {
-    director.setRenderer(nullptr);
-    renderer_.reset();
+    dropRenderer();
     SettingsStore::shared().close();
     return false;
   }
@@ -76,15 +76,14 @@ void AndroidHost::stop() {
   if (!application_) return;
   endGame();
   application_.reset();
-  Director::instance().setRenderer(nullptr);
-  renderer_.reset();
+  dropRenderer();
   SettingsStore::shared().close();
 }
 
 bool AndroidHost::runFrame() {
   Director& director = Director::instance();
   if (!application_ || director.isEnded() || !director.isAnimating()) return false;
-  director.requestFrame();  // the off-screen picture is drawn on demand; the phone shows each
+  director.requestFrame();  // the software picture is drawn on demand; the phone shows each
   director.mainLoop();
   return true;
 }
@@ -106,18 +105,57 @@ void AndroidHost::resizeSurface(int widthPx, int heightPx) {
   if (View* view = director.getView()) {
     view->setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
   }
-  director.setRenderer(nullptr);
-  renderer_ = HeadlessRenderer::create(widthPx, heightPx);  // null (logged): frames not drawn
-  director.setRenderer(renderer_.get());
+  makeRenderer(widthPx, heightPx);
+}
+
+void AndroidHost::makeRenderer(int widthPx, int heightPx) {
+  Director& director = Director::instance();
+  if (gles_ && gles_->resize(widthPx, heightPx)) return;
+  dropRenderer();
+  if (GlesRenderer::contextIsCurrent()) {
+    gles_ = GlesRenderer::create(widthPx, heightPx, GlesRenderer::Target::BoundFramebuffer,
+                                 GlesRenderer::Frames::EveryFrame);
+  } else {
+    log("ANDROID: no OpenGL ES 2 context is current; frames are drawn in software");
+  }
+  if (!gles_) software_ = HeadlessRenderer::create(widthPx, heightPx);  // null (logged): no frames
+  director.setRenderer(renderer());
+}
+
+void AndroidHost::dropRenderer() {
+  Director::instance().setRenderer(nullptr);
+  gles_.reset();
+  software_.reset();
+}
+
+Renderer* AndroidHost::renderer() const {
+  if (gles_) return gles_.get();
+  return software_.get();
+}
+
+void AndroidHost::surfaceCreated() {
+  if (!application_) return;
+  if (gles_) {
+    if (!gles_->restoreContext()) log("ANDROID: the new GL context cannot hold a frame");
+    return;
+  }
+  if (software_ && GlesRenderer::contextIsCurrent()) {
+    makeRenderer(software_->width(), software_->height());
+  }
 }
 
 std::size_t AndroidHost::framePixelCount() const {
-  return renderer_ ? static_cast<std::size_t>(renderer_->width()) * renderer_->height() : 0;
+  const Renderer* shown = renderer();
+  return shown ? static_cast<std::size_t>(shown->width()) * shown->height() : 0;
 }
 
 bool AndroidHost::copyFrame(uint32_t* argb, std::size_t count) const {
-  if (!renderer_ || count < framePixelCount()) return false;
-  renderer_->copyArgbPixels(argb);
+  if (!renderer() || count < framePixelCount()) return false;
+  if (gles_) {
+    gles_->copyArgbPixels(argb);
+  } else {
+    software_->copyArgbPixels(argb);
+  }
   return true;
 }
 

@@ -4,11 +4,12 @@
 // background and back, and new surface sizes.
 //
 // Set-up, as the other hosts do it: files under the asset pack and the writable directory with
-// the settings store in it, a view with the surface size, the software renderer drawing every
-// frame into an off-screen picture of the surface size (copied out for the Java side to show),
-// the recording audio engine (silent; SDL_mixer on Android comes later) and the URL opener the
-// caller gives. Time is the engine's fixed frame interval per frame; the Java side paces frames.
-// The host knows no JNI. See docs/android.md.
+// the settings store in it, a view with the surface size, a renderer, the SDL_mixer audio engine
+// and the URL opener the caller gives. Frames are drawn on the GPU into the surface of the GL
+// context current on the engine thread (the GLSurfaceView's); where no GLES 2 context is
+// current when the surface is set up, the software renderer draws into an off-screen picture
+// instead. Either way the last frame can be copied out. Time is the engine's fixed frame interval
+// per frame; the Java side paces frames. The host knows no JNI. See docs/android.md.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,9 @@
 #include "engine/platform/application.h"
 
 namespace engine {
+class GlesRenderer;
 class HeadlessRenderer;
+class Renderer;
 class UrlOpener;
 enum class TouchPhase;
 }  // namespace engine
@@ -57,10 +60,17 @@ class AndroidHost {
 
   // A new surface size: the view stretches to it and frames are drawn at that size.
   void resizeSurface(int widthPx, int heightPx);
+  // A new GL context is current (the old one was lost with every texture and shader in it):
+  // the GPU renderer makes them again in the new one, or takes over from the software
+  // renderer. The scene is not reloaded. Nothing happens while the game is not running.
+  void surfaceCreated();
+  // Whether frames are drawn by the GPU renderer.
+  bool drawsOnGpu() const { return gles_ != nullptr; }
   // Pixels in a frame: width x height of the surface, 0 when there is no picture.
   std::size_t framePixelCount() const;
   // Copies the last frame (opaque 0xAARRGGBB, rows from the top) into `argb`; false when it
-  // holds fewer than framePixelCount() pixels or there is no picture. Logs nothing.
+  // holds fewer than framePixelCount() pixels or there is no picture. Logs nothing. On the GPU
+  // it reads the surface back, so it must come before the surface's buffers are swapped.
   bool copyFrame(uint32_t* argb, std::size_t count) const;
 
   // Input, queued for the next frame. Touches are in surface pixels, origin top left.
@@ -74,8 +84,12 @@ class AndroidHost {
 
  private:
   AndroidHost();
-  bool makeRenderer(int widthPx, int heightPx);
+  // The renderer for a surface of that size: the GPU one where a GLES 2 context is current.
+  void makeRenderer(int widthPx, int heightPx);
+  void dropRenderer();
+  engine::Renderer* renderer() const;
 
   std::unique_ptr<engine::Application> application_;
-  std::unique_ptr<engine::HeadlessRenderer> renderer_;
+  std::unique_ptr<engine::GlesRenderer> gles_;
+  std::unique_ptr<engine::HeadlessRenderer> software_;
 };

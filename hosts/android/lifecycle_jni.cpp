@@ -8,7 +8,10 @@
 // and does nothing; only the native bridge's entry may be called from any thread. nativeInit
 // makes its calling thread the engine thread and starts the bridge there before the game
 // starts; called again (a new surface, a new GL thread) it keeps the running game and takes the
-// new thread and surface size. See docs/android.md.
+// new thread and surface size. nativeSurfaceCreated, called from onSurfaceCreated with a new GL
+// context current, takes its thread the same way and brings the GPU renderer back in that
+// context. nativeContextAttributes answers the surface the game asks for, before any context
+// exists, on any thread. See docs/android.md.
 #include <jni.h>
 
 #include <atomic>
@@ -19,6 +22,7 @@
 #include "app/app_delegate.h"
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/scene/view.h"
 #include "hosts/android/android_host.h"
 #include "hosts/android/java_string.h"
 #include "hosts/android/java_url_opener.h"
@@ -94,6 +98,26 @@ JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeIni
   config.makeApplication = [] { return std::make_unique<AppDelegate>(); };
   config.urlOpener = std::make_unique<JavaUrlOpener>(vm, nativeClass);
   return host.start(std::move(config)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jintArray JNICALL
+Java_net_quorvane_Mirabloom_MirabloomNative_nativeContextAttributes(JNIEnv* env, jclass) {
+  AppDelegate().initGLContextAttrs();
+  const engine::ContextAttributes wanted = engine::View::getContextAttributes();
+  const jint values[6] = {wanted.red,   wanted.green, wanted.blue,
+                          wanted.alpha, wanted.depth, wanted.stencil};
+  jintArray result = env->NewIntArray(6);
+  if (result) env->SetIntArrayRegion(result, 0, 6, values);
+  return result;
+}
+
+JNIEXPORT void JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeSurfaceCreated(JNIEnv*,
+                                                                                        jclass) {
+  // A new context may come with a new GL thread; that thread drives the game from now on.
+  if (engineThread.load() == std::thread::id()) return;  // before nativeInit: nothing to restore
+  engineThread = std::this_thread::get_id();
+  startJniBridge();
+  if (mayDrive("nativeSurfaceCreated")) AndroidHost::instance().surfaceCreated();
 }
 
 JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeFrame(JNIEnv*,

@@ -96,6 +96,16 @@ const std::vector<Option>& options() {
              c.frames = parsed<uint64_t>(v, 1, std::numeric_limits<uint64_t>::max());
              return c.frames.has_value();
            }},
+      {.name = "--renderer",
+       .value = "NAME",
+       .help = "what the window draws with: SDL's renderer, or OpenGL ES 2 as on Android",
+       .values = "software or gles, default: software",
+       .apply =
+           [](CommandLine& c, auto v) {
+             const auto renderer = windowRendererNamed(v);
+             if (renderer) c.renderer = *renderer;
+             return renderer.has_value();
+           }},
       {.name = "--print-settings",
        .help = "print every stored setting of the data directory and quit",
        .apply = [](CommandLine& c, auto) { return c.printSettings = true; }},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/simulated_phone.h"
+#include "hosts/desktop/window_renderer.h"
 
 struct CommandLine {
   bool help = false;
@@ -22,6 +23,7 @@ struct CommandLine {
   unsigned seed = 1;
   std::optional<uint64_t> frames;
   std::optional<int> station;
+  WindowRenderer renderer = WindowRenderer::Software;
   SimulatedPhoneSettings phone;
   std::vector<std::string> errors;  // empty when every argument was understood
 };

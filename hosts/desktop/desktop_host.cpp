@@ -9,6 +9,7 @@
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/mixer_audio_engine.h"
 #include "engine/platform/printing_url_opener.h"
+#include "engine/platform/sdl_gles_renderer.h"
 #include "engine/platform/sdl_renderer.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
@@ -90,16 +91,16 @@ bool DesktopHost::start() {
     return false;
   }
   videoStarted_ = true;
-  window_ =
-      SDL_CreateWindow("Mirabloom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                       kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const bool gles = config_.renderer == WindowRenderer::Gles;
+  if (gles) SdlGlesRenderer::requestContextAttributes();
+  window_ = SDL_CreateWindow(
+      "Mirabloom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gles ? SDL_WINDOW_OPENGL : 0));
   if (!window_) {
     log("DESKTOP: cannot open the window: %s", SDL_GetError());
     return false;
   }
-  renderer_ = SdlRenderer::create(window_);
-  if (!renderer_) return false;
-  renderer_->setOverlay([this](SDL_Renderer* sdl) { drawPhoneOverlay(phone_, sdl); });
+  if (!makeRenderer()) return false;
 
   prepareHostStorage(config_.assetsDir, config_.dataDir);
   AudioEngine::setShared(std::make_unique<MixerAudioEngine>());
@@ -214,6 +215,20 @@ void DesktopHost::handleMouse(int x, int y, TouchPhase phase) {
   if (phase == TouchPhase::Ended) fingerDown_ = false;
   const Vec2 design = Director::instance().getView()->windowToDesign(pixel);
   EventDispatcher::instance().queueTouch(phase, design, pixel);
+}
+
+bool DesktopHost::makeRenderer() {
+  auto overlay = [this](SDL_Renderer* sdl) { drawPhoneOverlay(phone_, sdl); };
+  if (config_.renderer == WindowRenderer::Gles) {
+    auto gles = SdlGlesRenderer::create(window_);
+    if (gles) gles->setOverlay(overlay);
+    renderer_ = std::move(gles);
+  } else {
+    auto sdl = SdlRenderer::create(window_);
+    if (sdl) sdl->setOverlay(overlay);
+    renderer_ = std::move(sdl);
+  }
+  return renderer_ != nullptr;
 }
 
 void DesktopHost::followWindowSize() {

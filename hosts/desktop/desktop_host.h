@@ -14,9 +14,10 @@
 
 #include "engine/platform/application.h"
 #include "hosts/common/simulated_phone.h"
+#include "hosts/desktop/window_renderer.h"
 
 namespace engine {
-class SdlRenderer;
+class Renderer;
 enum class TouchPhase;
 }  // namespace engine
 
@@ -28,6 +29,7 @@ class DesktopHost {
     engine::ApplicationFactory makeApplication;
     std::optional<uint64_t> frameLimit;  // quit after this many frames
     SimulatedPhoneSettings phone{};      // how the phone side answers
+    WindowRenderer renderer = WindowRenderer::Software;
   };
   // Called after every frame with the number of frames run so far (tests push events here).
   using FrameHook = std::function<void(uint64_t frames)>;
@@ -46,7 +48,7 @@ class DesktopHost {
   uint64_t framesRun() const { return frames_; }
 
   SDL_Window* window() const { return window_; }
-  engine::SdlRenderer* renderer() const { return renderer_.get(); }
+  engine::Renderer* renderer() const { return renderer_.get(); }
   SimulatedPhone& phone() { return phone_; }
 
  private:
@@ -55,11 +57,13 @@ class DesktopHost {
   void handleWindowEvent(const SDL_WindowEvent& event);
   void handleMouse(int x, int y, engine::TouchPhase phase);
   void followWindowSize();
+  // The renderer the configuration names, with the phone drawing over its frames.
+  bool makeRenderer();
   void stop();
 
   Config config_;
   SDL_Window* window_ = nullptr;
-  std::unique_ptr<engine::SdlRenderer> renderer_;
+  std::unique_ptr<engine::Renderer> renderer_;
   SimulatedPhone phone_;
   std::unique_ptr<engine::Application> application_;
   bool fingerDown_ = false;

@@ -76,5 +76,5 @@ int main(int argc, char** argv) {
                         line.phone});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop({line.assetsDir, dataDir, application, line.frames, line.phone});
+  return runDesktop({line.assetsDir, dataDir, application, line.frames, line.phone, line.renderer});
 }

@@ -1,22 +1,30 @@
 // Test-only natives for the desktop-JVM lifecycle test: what the running game shows (main layer,
-// transition, the sound button's place on the surface, frame count), settings, a message to the
-// phone side and a link to open on demand, listeners that count back keys and keep the last
-// tilt, and ending the game before the VM exits. Linked only into the test library.
+// transition, the sound button's place on the surface, frame count, the loading screen, the
+// screen's banner fit), settings, a message to the phone side and a link to open on demand,
+// listeners that count back keys and keep the last tilt, a GL context standing in for the
+// phone's surface (made, lost, drawn again without advancing the game), opening a station, and
+// ending the game before the VM exits. Linked only into the test library.
 #include <jni.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/egl_offscreen_context.h"
+#include "engine/platform/renderer.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/url_opener.h"
 #include "engine/scene/director.h"
+#include "engine/scene/draw_list.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
 #include "hosts/android/android_host.h"
 #include "hosts/android/java_string.h"
 #include "hosts/headless/node_path.h"
 #include "promo/ndk_helper.h"
+#include "scenes/load_ad.h"
+#include "stations/station_registry.h"
 
 using namespace engine;
 
@@ -24,6 +32,7 @@ namespace {
 
 int backKeysHeard = 0;
 std::array<double, 3> lastTilt{};
+std::unique_ptr<EglOffscreenContext> glContext;
 
 bool isSoundButton(const Node* node) {
   const auto* item = dynamic_cast<const MenuItemImage*>(node);
@@ -37,6 +46,15 @@ const Node* findShown(const Node* node, bool (*wanted)(const Node*)) {
   if (wanted(node)) return node;
   for (const Node* child : node->getChildren()) {
     if (const Node* found = findShown(child, wanted)) return found;
+  }
+  return nullptr;
+}
+
+const loadAd* findScreen(const Node* node) {
+  if (!node) return nullptr;
+  if (const auto* screen = dynamic_cast<const loadAd*>(node)) return screen;
+  for (const Node* child : node->getChildren()) {
+    if (const loadAd* found = findScreen(child)) return found;
   }
   return nullptr;
 }
@@ -130,9 +148,62 @@ JNIEXPORT jdoubleArray JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_l
   return result;
 }
 
+// A GLES 2 context with a pbuffer of the surface's size, current on the calling thread, as a
+// GLSurfaceView makes one: null when made, else why EGL offers none.
+JNIEXPORT jstring JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_makeGlContext(
+    JNIEnv* env, jclass, jint widthPx, jint heightPx) {
+  std::string why;
+  glContext = EglOffscreenContext::create(widthPx, heightPx, &why);
+  return glContext ? nullptr : env->NewStringUTF(why.c_str());
+}
+
+// The context goes, taking every texture, shader and buffer made in it.
+JNIEXPORT void JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_loseGlContext(JNIEnv*,
+                                                                                     jclass) {
+  glContext.reset();
+}
+
+JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_drawsOnGpu(JNIEnv*,
+                                                                                      jclass) {
+  return AndroidHost::instance().drawsOnGpu() ? JNI_TRUE : JNI_FALSE;
+}
+
+// Draws the current picture again without running a frame: nothing moves in between.
+JNIEXPORT void JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_drawAgain(JNIEnv*, jclass) {
+  Director& director = Director::instance();
+  if (Renderer* renderer = director.getRenderer()) {
+    DrawList list;
+    director.buildDrawList(list);
+    renderer->render(list, director.getFadeOpacity());
+  }
+}
+
+// Opens the first built station at once; its number, or 0 when none is built.
+JNIEXPORT jint JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_openFirstStation(JNIEnv*,
+                                                                                        jclass) {
+  for (int number = kFirstStation; number <= kLastStation; ++number) {
+    if (stationFactory(number)) return openStationDirectly(number) ? number : 0;
+  }
+  return 0;
+}
+
+JNIEXPORT jboolean JNICALL
+Java_net_quorvane_Mirabloom_LifecycleTestDriver_loadingScreenShown(JNIEnv*, jclass) {
+  const loadAd* screen = findScreen(Director::instance().getRunningScene());
+  return screen && screen->isLoadingScreenShown() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The vertical scale of the running screen (below 1 while it is fitted under a banner).
+JNIEXPORT jfloat JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_screenScaleY(JNIEnv*,
+                                                                                      jclass) {
+  const loadAd* screen = findScreen(Director::instance().getRunningScene());
+  return screen ? screen->getScaleY() : -1.0f;
+}
+
 // Lets the game go before the process exits, while the engine's singletons are all alive.
 JNIEXPORT void JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_endGame(JNIEnv*, jclass) {
   AndroidHost::instance().stop();
+  glContext.reset();  // after the game's textures went in it
 }
 
 }  // extern "C"

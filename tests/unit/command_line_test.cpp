@@ -16,8 +16,9 @@ CommandLine parse(std::vector<const char*> arguments) {
 }
 
 TEST(CommandLine, ReadsTheOptions) {
-  const CommandLine line = parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7",
-                                  "--data-dir", "d", "--assets", "p", "--frames", "30"});
+  const CommandLine line =
+      parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7", "--data-dir", "d",
+             "--assets", "p", "--frames", "30", "--renderer", "gles"});
   EXPECT_TRUE(line.errors.empty());
   EXPECT_TRUE(line.headless);
   EXPECT_FALSE(line.help);
@@ -27,6 +28,8 @@ TEST(CommandLine, ReadsTheOptions) {
   EXPECT_EQ(line.dataDir, "d");
   EXPECT_EQ(line.assetsDir, "p");
   EXPECT_EQ(line.frames, 30u);
+  EXPECT_EQ(line.renderer, WindowRenderer::Gles);
+  EXPECT_EQ(parse({}).renderer, WindowRenderer::Software) << "the default";
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
 }
@@ -75,6 +78,8 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
        "bad value for --interstitial-close: \"Never\" (0 to 3600 or never; default never: only "
        "its close box closes it)"},
       {{"--banner-height"}, "--banner-height needs PIXELS"},
+      {{"--renderer", "vulkan"},
+       "bad value for --renderer: \"vulkan\" (software or gles, default: software)"},
   };
   for (const auto& [arguments, error] : bad) {
     const CommandLine rejected = parse(arguments);

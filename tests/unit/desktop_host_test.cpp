@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,37 +184,43 @@ class DesktopHostTest : public HeadlessTest {
     heard.clear();
   }
 
-  std::unique_ptr<DesktopHost> startDesktop(ApplicationFactory factory, uint64_t frameLimit) {
-    auto host = std::make_unique<DesktopHost>(
-        DesktopHost::Config{assetsDir(), dataDir() + "/desktop", std::move(factory), frameLimit});
+  std::unique_ptr<DesktopHost> startDesktop(ApplicationFactory factory, uint64_t frameLimit,
+                                            WindowRenderer renderer = WindowRenderer::Software) {
+    auto host = std::make_unique<DesktopHost>(DesktopHost::Config{
+        assetsDir(), dataDir() + "/desktop", std::move(factory), frameLimit, {}, renderer});
     EXPECT_TRUE(host->start());
     return host;
   }
 };
 
 TEST_F(DesktopHostTest, DemonstrationStartsDrawsTakesAClickAndQuitsAtItsFrameLimit) {
-  auto host = startDesktop(createDemoApplication, 12);
-  host->run([](uint64_t frame) {
-    // The sound switch sits at design (890, 570): window pixel (890, 70).
-    if (frame == 3) pushMouse(SDL_MOUSEBUTTONDOWN, 890, 70);
-    if (frame == 5) pushMouse(SDL_MOUSEBUTTONUP, 890, 70);
-  });
-  EXPECT_EQ(host->framesRun(), 12u);
-  EXPECT_FALSE(SettingsStore::shared().getBool("demoMusic", true)) << "the click switched it off";
+  for (WindowRenderer renderer : {WindowRenderer::Software, WindowRenderer::Gles}) {
+    const bool gles = renderer == WindowRenderer::Gles;
+    SCOPED_TRACE(gles ? "gles" : "software");
+    std::filesystem::remove_all(dataDir() + "/desktop");  // a fresh store for each renderer
+    auto host = startDesktop(createDemoApplication, 12, renderer);
+    host->run([](uint64_t frame) {
+      // The sound switch sits at design (890, 570): window pixel (890, 70).
+      if (frame == 3) pushMouse(SDL_MOUSEBUTTONDOWN, 890, 70);
+      if (frame == 5) pushMouse(SDL_MOUSEBUTTONUP, 890, 70);
+    });
+    EXPECT_EQ(host->framesRun(), 12u);
+    EXPECT_FALSE(SettingsStore::shared().getBool("demoMusic", true)) << "the click switched it off";
 
-  const std::string picture = dataDir() + "/frame.png";
-  ASSERT_TRUE(host->renderer()->saveFrame(picture));
-  SDL_Surface* frame = IMG_Load(picture.c_str());
-  ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->w, 960);
-  EXPECT_EQ(frame->h, 640);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
-  const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
-  bool drawn = false;
-  for (int i = 0; i < rgba->h * rgba->pitch && !drawn; i += 4) drawn = pixels[i] || pixels[i + 1];
-  EXPECT_TRUE(drawn) << "the frame is not all black";
-  SDL_FreeSurface(rgba);
-  SDL_FreeSurface(frame);
+    const std::string picture = dataDir() + "/frame.png";
+    ASSERT_TRUE(host->renderer()->saveFrame(picture));
+    SDL_Surface* frame = IMG_Load(picture.c_str());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 960);
+    EXPECT_EQ(frame->h, 640);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
+    bool drawn = false;
+    for (int i = 0; i < rgba->h * rgba->pitch && !drawn; i += 4) drawn = pixels[i] || pixels[i + 1];
+    EXPECT_TRUE(drawn) << "the frame is not all black";
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(frame);
+  }
 }
 
 TEST_F(DesktopHostTest, TheMouseIsOneFingerInDesignPointsAlsoAfterAResize) {

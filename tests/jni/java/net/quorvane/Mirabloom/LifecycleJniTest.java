@@ -1,6 +1,9 @@
 // The Android host's lifecycle entries against a real JVM: start the game on the asset pack with
-// a fresh data directory, run frames, touch, pause and resume, change the surface, and talk to
-// the phone side through the bridge and the URL opener.
+// a fresh data directory, drawing through GLES into a GL context the test makes as a
+// GLSurfaceView would (a pbuffer of the surface's size), run frames, lose the context and get it
+// back, touch, pause and resume, change the surface, play a station's loading screen and banner
+// fit against a phone side that answers as the advertisement side does, and talk to the phone
+// side through the bridge and the URL opener.
 // Usage: java -cp CLASSES net.quorvane.Mirabloom.LifecycleJniTest TEST_LIBRARY ASSET_PACK
 package net.quorvane.Mirabloom;
 
@@ -45,6 +48,119 @@ public final class LifecycleJniTest {
     }
     check(what + ": every pixel opaque", opaque, "some alpha below 255");
     return lit;
+  }
+
+  private static int[] copyFrame(int pixelCount) {
+    int[] pixels = new int[pixelCount];
+    check("frame copied", MirabloomNative.nativeCopyFrame(pixels), "refused");
+    return pixels;
+  }
+
+  // Pixels further apart than a rounding step in some channel.
+  private static int differingPixels(int[] a, int[] b) {
+    int differing = 0;
+    for (int i = 0; i < a.length; ++i) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        if (Math.abs(((a[i] >>> shift) & 0xFF) - ((b[i] >>> shift) & 0xFF)) > 2) {
+          ++differing;
+          break;
+        }
+      }
+    }
+    return differing;
+  }
+
+  // The GL context goes (the app went to the background) and a new one comes: the entry called
+  // from onSurfaceCreated brings textures and shaders back, and the same picture is drawn.
+  private static void checkContextLoss() {
+    LifecycleTestDriver.drawAgain();
+    int[] before = copyFrame(WIDTH * HEIGHT);
+    String layer = LifecycleTestDriver.runningLayer();
+    long frames = LifecycleTestDriver.totalFrames();
+    LifecycleTestDriver.loseGlContext();
+    String problem = LifecycleTestDriver.makeGlContext(WIDTH, HEIGHT);
+    check("a new GL context", problem == null, problem);
+    MirabloomNative.nativeSurfaceCreated();
+    LifecycleTestDriver.drawAgain();
+    int[] after = copyFrame(WIDTH * HEIGHT);
+    int differing = differingPixels(before, after);
+    System.out.println("figure: " + differing + " pixels differ after the context came back");
+    check("the new context draws the same picture", differing == 0, differing);
+    check("the scene was kept", LifecycleTestDriver.runningLayer().equals(layer)
+        && LifecycleTestDriver.totalFrames() == frames, LifecycleTestDriver.runningLayer());
+    check("frames go on in the new context", MirabloomNative.nativeFrame()
+        && copyAndCountLit("after the new context", WIDTH * HEIGHT) > 0, "no frame");
+  }
+
+  private static boolean received(List<AndroidNDKHelper.Received> messages, String name) {
+    for (AndroidNDKHelper.Received r : messages) {
+      if (r.text.contains("\"calling_method_name\":\"" + name + "\"")) return true;
+    }
+    return false;
+  }
+
+  // Runs frames, letting every phone answer arrive before the next one, until `name` has been
+  // sent to the phone (at most `limit` frames); returns the frames run, or -1.
+  private static int framesUntilSent(String name, int limit, List<AndroidNDKHelper.Received> seen)
+      throws InterruptedException {
+    for (int frames = 1; frames <= limit; ++frames) {
+      runFrames(1);
+      AndroidNDKHelper.awaitAnswers();
+      List<AndroidNDKHelper.Received> now = AndroidNDKHelper.takeReceived();
+      seen.addAll(now);
+      if (received(now, name)) return frames;
+    }
+    return -1;
+  }
+
+  private static void runFramesWithAnswers(int frames) throws InterruptedException {
+    for (int i = 0; i < frames; ++i) {
+      runFrames(1);
+      AndroidNDKHelper.awaitAnswers();
+    }
+  }
+
+  // A station's loading screen asks for an interstitial; the phone closes it and reports a
+  // banner of BANNER pixels; the next loading screen fits the station under the banner.
+  private static void checkStationLoadingAndBanner(int height)
+      throws InterruptedException {
+    final int banner = 72;
+    AndroidNDKHelper.takeReceived();
+    AndroidNDKHelper.takeAnswered();
+    AndroidNDKHelper.answerAsThePhone(banner);
+    int station = LifecycleTestDriver.openFirstStation();
+    check("a station opens", station > 0, station);
+    runFrames(1);
+    check("the station's loading screen shows", LifecycleTestDriver.loadingScreenShown(), "none");
+    List<AndroidNDKHelper.Received> seen = new ArrayList<>();
+    int frames = 1 + framesUntilSent("loadAdMobInterstitial", 4 * 30, seen);
+    check("the interstitial is asked for two seconds after the station opened",
+        frames >= 2 * 30 && frames <= 2 * 30 + 1, frames);
+    runFramesWithAnswers(3);
+    seen.addAll(AndroidNDKHelper.takeReceived());
+    check("closing the interstitial ends the loading screen at once",
+        !LifecycleTestDriver.loadingScreenShown()
+            && !LifecycleTestDriver.settingBool("isOnLoading", true), "still loading");
+    check("the unknown banner is asked for", received(seen, "loadAdMobBanner"), seen.size());
+    check("the banner height is kept", LifecycleTestDriver.settingInt("adData", 0) == banner
+        && LifecycleTestDriver.settingBool("scaleY", false),
+        LifecycleTestDriver.settingInt("adData", 0));
+    check("the banner is hidden after its report", received(seen, "hideAd"), "no hideAd");
+    boolean offThread = true;
+    List<AndroidNDKHelper.Received> answers = AndroidNDKHelper.takeAnswered();
+    for (AndroidNDKHelper.Received r : answers) offThread &= r.thread != Thread.currentThread();
+    check("the phone answered twice from other threads", answers.size() == 2 && offThread,
+        answers.size());
+
+    LifecycleTestDriver.openFirstStation();
+    framesUntilSent("loadAdMobInterstitial", 4 * 30, new ArrayList<>());
+    runFramesWithAnswers(3);
+    // The screen keeps the part of the surface's height under the banner.
+    float expected = 1.0f - (float) banner / height;
+    float scale = LifecycleTestDriver.screenScaleY();
+    check("the next loading screen fits the station under the banner",
+        Math.abs(scale - expected) < 1e-4, scale + " at a height of " + height);
+    AndroidNDKHelper.answerAsThePhone(-1);
   }
 
   private static void checkLaunchDefaults() {
@@ -207,6 +323,14 @@ public final class LifecycleJniTest {
     String assets = args[1];
     String data = Files.createTempDirectory("mirabloom-android").toString();
 
+    int[] attributes = MirabloomNative.nativeContextAttributes();
+    check("the surface the game asks for: RGBA 8888, depth 24, stencil 8",
+        Arrays.equals(attributes, new int[] {8, 8, 8, 8, 24, 8}), Arrays.toString(attributes));
+    MirabloomNative.nativeSurfaceCreated();  // before nativeInit: nothing to restore
+    String noContext = LifecycleTestDriver.makeGlContext(WIDTH, HEIGHT);
+    boolean gpu = noContext == null;
+    if (!gpu) System.out.println("skip the GLES checks: no EGL context (" + noContext + ")");
+
     check("no frame before nativeInit", !MirabloomNative.nativeFrame(), "a frame ran");
     check("an empty surface is refused", !MirabloomNative.nativeInit(0, HEIGHT, assets, data), "");
     check("no data directory is refused",
@@ -215,6 +339,8 @@ public final class LifecycleJniTest {
         !MirabloomNative.nativeInit(WIDTH, HEIGHT, data + "/no-assets", data), "");
     check("no frame after a refused start", !MirabloomNative.nativeFrame(), "a frame ran");
     check("the game starts", MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data), "refused");
+    check("frames are drawn " + (gpu ? "through GLES" : "in software"),
+        LifecycleTestDriver.drawsOnGpu() == gpu, LifecycleTestDriver.drawsOnGpu());
     check("30 frames per second", Math.abs(MirabloomNative.nativeFrameInterval() - 1.0 / 30) < 1e-9,
         MirabloomNative.nativeFrameInterval());
     check("the first-start scene runs", LifecycleTestDriver.runningLayer().equals("Policy"),
@@ -234,12 +360,14 @@ public final class LifecycleJniTest {
     check("a sound button shows up", soundButton != null, LifecycleTestDriver.runningLayer());
     check("the game draws", copyAndCountLit("started", WIDTH * HEIGHT) > 0, "all black");
     if (soundButton != null) checkSoundButtonToggles(WIDTH + "x" + HEIGHT, soundButton);
+    if (gpu) checkContextLoss();
 
     checkPauseStopsFrames();
     checkBridgeReachesJava();
     checkLinks();
     checkSurfaceChange();
     checkKeysAndTilt();
+    checkStationLoadingAndBanner(360);  // the surface size since checkSurfaceChange
     check("the game has not ended", !MirabloomNative.nativeHasEnded(), "ended");
     checkThreads(assets, data);
 

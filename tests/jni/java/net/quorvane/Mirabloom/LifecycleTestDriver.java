@@ -29,6 +29,25 @@ final class LifecycleTestDriver {
 
   static native double[] lastTilt();
 
+  // A GLES 2 context with a pbuffer of that size, current on this thread: null when made, else
+  // why EGL offers none.
+  static native String makeGlContext(int widthPx, int heightPx);
+
+  static native void loseGlContext();
+
+  static native boolean drawsOnGpu();
+
+  // Draws the current picture again without running a frame.
+  static native void drawAgain();
+
+  // Opens the first built station at once; its number, or 0.
+  static native int openFirstStation();
+
+  static native boolean loadingScreenShown();
+
+  // The running screen's vertical scale (below 1 when fitted under a banner).
+  static native float screenScaleY();
+
   static native void endGame();
 
   private LifecycleTestDriver() {}

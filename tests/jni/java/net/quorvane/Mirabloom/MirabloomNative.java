@@ -9,6 +9,10 @@ import java.util.List;
 public final class MirabloomNative {
   private static final List<String> opened = new ArrayList<>();
 
+  static native int[] nativeContextAttributes();
+
+  static native void nativeSurfaceCreated();
+
   static native boolean nativeInit(int widthPx, int heightPx, String assetsDir, String dataDir);
 
   static native boolean nativeFrame();
