@@ -502,7 +502,7 @@ void GamePlaySceneCake::onEnterTransitionDidFinish() {
   Timeline* kitchen = kitchenTimeline_.get();
   Steps intro;
   intro.wait(2.0).sound(cake::kStart);
-  for (const auto& timeline : guestTimelines_) intro.play(timeline.get(), "breathing", true);
+  for (int g : {0, 2, 1}) intro.play(guest(g), "breathing", true);  // girl1, girl2, the boy
   intro.play(kitchen, "itemscome")
       .wait(1.2)
       .play(kitchen, "milkAni", true)
