@@ -1,7 +1,7 @@
 #include "app/start_chain.h"
 
-#include "scenes/main_menu.h"
+#include "scenes/splash.h"
 
 engine::Scene* createSceneAfterPolicy() {
-  return MainMenu::createScene();
+  return Splash::createScene();
 }

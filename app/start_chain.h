@@ -1,4 +1,4 @@
-// The screen the first-start scene leads to: the furthest screen of the start chain.
+// The screen the first-start scene leads to: the splash, which leads on to the main menu.
 #pragma once
 
 #include "engine/scene/scene.h"

@@ -49,4 +49,12 @@ void setLogToStandardError(bool enabled) {
   state().toStandardError = enabled;
 }
 
+std::string printableText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,5 +16,8 @@ int addLogSink(LogSink sink);
 void removeLogSink(int id);
 // Silences standard error (sinks still receive every line); used by the headless runner.
 void setLogToStandardError(bool enabled);
+// Text from outside (a downloaded link, a server's URL) made safe to print on a terminal: every
+// control character becomes '?'.
+std::string printableText(std::string_view text);
 
 }  // namespace engine

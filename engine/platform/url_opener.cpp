@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/platform/printing_url_opener.h"
 #include "engine/platform/recording_url_opener.h"
 
@@ -29,11 +30,7 @@ void UrlOpener::setShared(std::unique_ptr<UrlOpener> opener) {
 
 bool PrintingUrlOpener::openUrl(const std::string& url) {
   // Links come from downloaded documents: control characters must not reach the terminal.
-  std::string shown = url;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  std::printf("open URL: %s\n", shown.c_str());
+  std::printf("open URL: %s\n", printableText(url).c_str());
   std::fflush(stdout);
   return true;
 }

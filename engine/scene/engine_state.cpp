@@ -3,6 +3,7 @@
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/release_pool.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/http_client.h"
 #include "engine/scene/director.h"
 #include "engine/scene/texture_cache.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 
 void resetEngineState() {
   Director::instance().reset();
+  HttpClient::destroyInstance();  // no answer reaches a game that has ended
   EventDispatcher& input = EventDispatcher::instance();
   input.removeAllEventListeners();
   input.dispatchQueued(true);  // forgets queued input and a touch in progress

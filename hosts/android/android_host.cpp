@@ -18,6 +18,7 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "promo/promotion_server.h"
 
 using namespace engine;
 
@@ -63,6 +64,7 @@ bool AndroidHost::start(Config config) {
   director.setView(std::make_unique<View>("android"));
   resizeSurface(config.widthPx, config.heightPx);
 
+  setPromotionServer(config.promotionServer);
   application_ = launchApplication(config.makeApplication, "ANDROID");
   if (!application_) {
     dropRenderer();

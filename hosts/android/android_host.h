@@ -37,6 +37,7 @@ class AndroidHost {
     std::string dataDir;    // the app's private writable directory
     engine::ApplicationFactory makeApplication;
     std::unique_ptr<engine::UrlOpener> urlOpener;
+    std::string promotionServer;  // empty: no promotion requests
   };
 
   // The process has one host; it lives as long as the process.

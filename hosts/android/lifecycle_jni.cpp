@@ -75,7 +75,8 @@ std::optional<TouchPhase> touchPhaseOf(jint action) {
 extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeInit(
-    JNIEnv* env, jclass cls, jint widthPx, jint heightPx, jstring assetsDir, jstring dataDir) {
+    JNIEnv* env, jclass cls, jint widthPx, jint heightPx, jstring assetsDir, jstring dataDir,
+    jstring promoServer) {
   AndroidHost& host = AndroidHost::instance();
   engineThread = std::this_thread::get_id();
   startJniBridge();
@@ -97,6 +98,7 @@ JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeIni
   config.dataDir = utf8FromJavaString(env, dataDir);
   config.makeApplication = [] { return std::make_unique<AppDelegate>(); };
   config.urlOpener = std::make_unique<JavaUrlOpener>(vm, nativeClass);
+  config.promotionServer = utf8FromJavaString(env, promoServer);
   return host.start(std::move(config)) ? JNI_TRUE : JNI_FALSE;
 }
 

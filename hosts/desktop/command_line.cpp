@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "promo/promotion_server.h"
+
 namespace {
 
 template <class Number>
@@ -112,6 +114,15 @@ const std::vector<Option>& options() {
       {.name = "--demo",
        .help = "run the engine's demonstration instead of the game",
        .apply = [](CommandLine& c, auto) { return c.demo = true; }},
+      {.name = "--promo-server",
+       .value = "URL",
+       .help = "the promotion server (docs/promotion-server.md)",
+       .values = "http:// or https:// host[:port], nothing after it; default: none, no requests",
+       .apply =
+           [](CommandLine& c, auto v) {
+             c.promotionServer = v;
+             return isPromotionServerAddress(c.promotionServer);
+           }},
       {.name = "--banner-delay",
        .value = "SECONDS",
        .help = "simulated phone: seconds from a banner request to its height report",

@@ -25,6 +25,7 @@ struct CommandLine {
   std::optional<int> station;
   WindowRenderer renderer = WindowRenderer::Software;
   SimulatedPhoneSettings phone;
+  std::string promotionServer;      // empty: no promotion requests
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 

@@ -8,7 +8,9 @@ std::unique_ptr<engine::Application> createDefaultApplication() {
 
 const char* defaultPlayScript() {
   return R"(# The game: the start chain, the map, the make-up station and home again.
-wait 1
+wait 0.5
+expect scene Splash
+wait 6.5
 expect scene MainMenu
 expect played sounds/bg.mp3
 wait 6

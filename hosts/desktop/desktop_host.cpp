@@ -20,6 +20,7 @@
 #include "hosts/common/host_storage.h"
 #include "hosts/desktop/exit_status.h"
 #include "hosts/desktop/phone_overlay.h"
+#include "promo/promotion_server.h"
 
 using namespace engine;
 
@@ -113,6 +114,7 @@ bool DesktopHost::start() {
   director.setRenderer(renderer_.get());
   followWindowSize();
 
+  setPromotionServer(config_.promotionServer);
   application_ = launchApplication(config_.makeApplication, "DESKTOP");
   return application_ != nullptr;
 }

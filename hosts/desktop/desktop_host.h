@@ -30,6 +30,7 @@ class DesktopHost {
     std::optional<uint64_t> frameLimit;  // quit after this many frames
     SimulatedPhoneSettings phone{};      // how the phone side answers
     WindowRenderer renderer = WindowRenderer::Software;
+    std::string promotionServer;  // empty: no promotion requests
   };
   // Called after every frame with the number of frames run so far (tests push events here).
   using FrameHook = std::function<void(uint64_t frames)>;

@@ -73,8 +73,14 @@ int main(int argc, char** argv) {
   if (line.headless) {
     return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
                         line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
-                        line.phone});
+                        line.phone, line.promotionServer});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop({line.assetsDir, dataDir, application, line.frames, line.phone, line.renderer});
+  return runDesktop({.assetsDir = line.assetsDir,
+                     .dataDir = dataDir,
+                     .makeApplication = application,
+                     .frameLimit = line.frames,
+                     .phone = line.phone,
+                     .renderer = line.renderer,
+                     .promotionServer = line.promotionServer});
 }

@@ -7,6 +7,7 @@
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/headless_renderer.h"
+#include "engine/platform/network_pacing.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/recording_url_opener.h"
 #include "engine/platform/settings_store.h"
@@ -19,6 +20,8 @@
 #include "hosts/common/host_storage.h"
 #include "hosts/headless/node_path.h"
 #include "promo/ndk_helper.h"
+#include "promo/promotion.h"
+#include "promo/promotion_server.h"
 
 using namespace engine;
 
@@ -37,6 +40,7 @@ HeadlessHost::HeadlessHost(Config config) : config_(std::move(config)) {
   renderer_ = HeadlessRenderer::create(int(kFrameWidth), int(kFrameHeight));
   phone_ = std::make_unique<SimulatedPhone>(config_.phone);
   BridgeTransport::install(phone_.get());
+  NetworkPacing::instance().setDelayFrames(kNetworkAnswerFrames);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -44,6 +48,7 @@ HeadlessHost::~HeadlessHost() {
   if (Director::instance().getRenderer() == renderer_.get())
     Director::instance().setRenderer(nullptr);
   if (BridgeTransport::installed() == phone_.get()) BridgeTransport::install(nullptr);
+  NetworkPacing::instance().setDelayFrames(0);
   removeLogSink(logSink_);
 }
 
@@ -62,6 +67,7 @@ void HeadlessHost::prepareEngine() {
 bool HeadlessHost::start() {
   assert(!application_ && "start on a running host");
   prepareEngine();
+  setPromotionServer(config_.promotionServer);
   application_ = launchApplication(config_.makeApplication, "HOST");
   if (!application_) {
     Director::instance().setRenderer(nullptr);
@@ -74,6 +80,8 @@ bool HeadlessHost::start() {
 void HeadlessHost::stop() {
   if (!application_) return;
   endGame();
+  // The downloader is one per process: a relaunch starts it afresh, as on a device.
+  Promotion::destroyInstance();
   application_.reset();
   Director::instance().setRenderer(nullptr);
   SettingsStore::shared().close();
@@ -97,6 +105,7 @@ int HeadlessHost::framesFor(double seconds) {
 void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
+    NetworkPacing::instance().beforeFrame();
     director.mainLoop();
   }
 }

@@ -7,7 +7,9 @@
 // Time passes only when asked: each frame is one Director::mainLoop and adds one frame interval
 // (1/30 s) to the virtual clock. Every input call queues its event and runs exactly one frame, so
 // the event has been dispatched (or dropped, during a scene transition) when the call returns.
-// While the app is in the background the frame loop is stopped and frames do not run.
+// While the app is in the background the frame loop is stopped and frames do not run. Network
+// answers are paced on the virtual clock: each comes a fixed number of frames after its request
+// (engine/platform/network_pacing.h).
 // See docs/hosts.md.
 #pragma once
 
@@ -34,7 +36,10 @@ class HeadlessHost {
     std::string dataDir;    // the writable directory; created when missing
     engine::ApplicationFactory makeApplication;
     SimulatedPhoneSettings phone{};  // how the phone side answers
+    std::string promotionServer;     // empty: no promotion requests
   };
+  // Frames from a network request to its answer (network_pacing.h): 0.1 s of virtual time.
+  static constexpr int kNetworkAnswerFrames = 3;
 
   explicit HeadlessHost(Config config);
   ~HeadlessHost();

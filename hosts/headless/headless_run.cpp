@@ -66,7 +66,8 @@ int runHeadless(const HeadlessRunOptions& options) {
   std::srand(options.seed);
   bool passed = false;
   {
-    HeadlessHost host({options.assetsDir, dataDir, options.makeApplication, options.phone});
+    HeadlessHost host({options.assetsDir, dataDir, options.makeApplication, options.phone,
+                       options.promotionServer});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     if (host.start()) {
       passed = runner.run(parsePlayScript(text));

@@ -18,6 +18,7 @@ struct HeadlessRunOptions {
   unsigned seed = 1;  // for the C library's generator, which the game's random choices use
   engine::ApplicationFactory makeApplication;
   SimulatedPhoneSettings phone{};  // how the phone side answers
+  std::string promotionServer;     // empty: no promotion requests
 };
 
 int runHeadless(const HeadlessRunOptions& options);

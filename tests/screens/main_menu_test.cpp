@@ -132,11 +132,14 @@ TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
   EXPECT_EQ(runningLayer(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartScene) {
+TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartSceneAndTheSplash) {
   HeadlessHost& game = startGame();
   EXPECT_EQ(runningLayer(), "Policy");
-  // 0.4 s on the first-start scene, then the whole 0.5 s fade: welcome at 0.9 s, frame 27.
-  game.advanceFrames(26);
+  // 0.4 s on the first-start scene and the 0.5 s fade to the splash, 6 s on the splash and the
+  // fade to the main menu: welcome in frame 215, 7.2 s after the launch.
+  game.advanceFrames(27);
+  EXPECT_EQ(runningLayer(), "Splash");
+  game.advanceFrames(214 - 27);
   EXPECT_FALSE(played(game.startedSounds(), "sounds/welcome.mp3"));
   game.advanceFrames(1);
   EXPECT_TRUE(played(game.startedSounds(), "sounds/welcome.mp3"));

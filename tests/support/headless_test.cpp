@@ -35,13 +35,16 @@ void HeadlessTest::TearDown() {
   fs::remove_all(dataDir_, ec);
 }
 
-HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory) {
+HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory, std::string promotionServer) {
   if (!isAssetPack(assetsDir())) {
     ADD_FAILURE() << noAssetPackMessage(assetsDir())
                   << " (the tests read MB_ASSETS, else build/assets from the current directory)";
   }
   host_ = std::make_unique<HeadlessHost>(HeadlessHost::Config{
-      assetsDir(), dataDir_, factory ? std::move(factory) : createDefaultApplication});
+      .assetsDir = assetsDir(),
+      .dataDir = dataDir_,
+      .makeApplication = factory ? std::move(factory) : createDefaultApplication,
+      .promotionServer = std::move(promotionServer)});
   EXPECT_TRUE(host_->start()) << "the application did not start";
   return *host_;
 }

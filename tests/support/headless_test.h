@@ -27,8 +27,10 @@ class HeadlessTest : public ::testing::Test {
   void TearDown() override;
 
   // Starts a host on this test's directories running the application that `factory` makes
-  // (the hosts' default application when none is given). Fails the test if it does not start.
-  HeadlessHost& startHost(engine::ApplicationFactory factory = {});
+  // (the hosts' default application when none is given), pointed at `promotionServer` (none by
+  // default). Fails the test if it does not start.
+  HeadlessHost& startHost(engine::ApplicationFactory factory = {},
+                          std::string promotionServer = {});
   HeadlessHost& host() const;
 
   const std::string& dataDir() const { return dataDir_; }

@@ -114,4 +114,19 @@ TEST(CommandLine, HelpHasOneLinePerOptionWithItsRange) {
   }
 }
 
+TEST(CommandLine, PromotionServerIsAServerAddressAndNothingElse) {
+  EXPECT_EQ(parse({}).promotionServer, "") << "no server by default";
+  for (const char* good : {"http://127.0.0.1:8080", "https://promo.example", "HTTP://h/"}) {
+    const CommandLine line = parse({"--promo-server", good});
+    EXPECT_TRUE(line.errors.empty()) << good;
+    EXPECT_EQ(line.promotionServer, good);
+  }
+  for (const char* bad :
+       {"file:///tmp", "ftp://h", "127.0.0.1:8080", "http://h/path", "http://h?q", "http://", ""}) {
+    const CommandLine line = parse({"--promo-server", bad});
+    ASSERT_EQ(line.errors.size(), 1u) << bad;
+    EXPECT_TRUE(line.errors.front().starts_with("bad value for --promo-server: ")) << bad;
+  }
+}
+
 }  // namespace

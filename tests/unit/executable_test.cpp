@@ -23,16 +23,25 @@ struct Outcome {
 
 // Single quotes for the shell; the test's own paths have none.
 std::string quoted(const std::string& word) {
-  return "'" + word + "'";
+  std::string text(1, '\'');
+  text += word;
+  text += '\'';
+  return text;
 }
 
 // Runs build/bin/mirabloom with the arguments, in an environment without a display unless
 // `environment` sets one.
 Outcome runGame(const std::vector<std::string>& arguments, const std::string& environment = "") {
   const fs::path game = fs::read_symlink("/proc/self/exe").parent_path() / "mirabloom";
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment +
-                        " " + quoted(game.string());
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  command += environment;
+  command += ' ';
+  command += quoted(game.string());
+  // Appended piece by piece: gcc 12 at -O3 warns of a false overlap in `" " + quoted(...)`.
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += quoted(argument);
+  }
   command += " 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");

@@ -306,7 +306,7 @@ public final class LifecycleJniTest {
     Thread newEngineThread =
         new Thread(
             () -> {
-              ran[0] = MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data);
+              ran[0] = MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data, null);
               ran[1] = MirabloomNative.nativeFrame();
             });
     newEngineThread.start();
@@ -332,13 +332,14 @@ public final class LifecycleJniTest {
     if (!gpu) System.out.println("skip the GLES checks: no EGL context (" + noContext + ")");
 
     check("no frame before nativeInit", !MirabloomNative.nativeFrame(), "a frame ran");
-    check("an empty surface is refused", !MirabloomNative.nativeInit(0, HEIGHT, assets, data), "");
+    check("an empty surface is refused",
+        !MirabloomNative.nativeInit(0, HEIGHT, assets, data, null), "");
     check("no data directory is refused",
-        !MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, null), "");
+        !MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, null, null), "");
     check("a missing asset pack is refused",
-        !MirabloomNative.nativeInit(WIDTH, HEIGHT, data + "/no-assets", data), "");
+        !MirabloomNative.nativeInit(WIDTH, HEIGHT, data + "/no-assets", data, null), "");
     check("no frame after a refused start", !MirabloomNative.nativeFrame(), "a frame ran");
-    check("the game starts", MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data), "refused");
+    check("the game starts", MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data, null), "refused");
     check("frames are drawn " + (gpu ? "through GLES" : "in software"),
         LifecycleTestDriver.drawsOnGpu() == gpu, LifecycleTestDriver.drawsOnGpu());
     check("30 frames per second", Math.abs(MirabloomNative.nativeFrameInterval() - 1.0 / 30) < 1e-9,

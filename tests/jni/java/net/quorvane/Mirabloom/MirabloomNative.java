@@ -13,7 +13,8 @@ public final class MirabloomNative {
 
   static native void nativeSurfaceCreated();
 
-  static native boolean nativeInit(int widthPx, int heightPx, String assetsDir, String dataDir);
+  static native boolean nativeInit(
+      int widthPx, int heightPx, String assetsDir, String dataDir, String promoServer);
 
   static native boolean nativeFrame();
 

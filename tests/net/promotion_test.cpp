@@ -1,0 +1,238 @@
+// The promotion downloader against the local promotion server, as a real HTTP exchange: the game
+// runs from its start, the splash asks for the documents, and the test looks at what is left in
+// the settings store and on disk, with a good server and with each way a server fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "app/settings_keys.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/png_check.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "net/local_promo_server.h"
+#include "promo/promotion.h"
+#include "support/headless_test.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr const char* kPictures[] = {"exitImage.png", "adImage.png", "newImage.png"};
+
+class PromotionTest : public HeadlessTest {
+ protected:
+  HeadlessHost& startGame(const std::string& server) {
+    return startHost([] { return std::make_unique<AppDelegate>(); }, server);
+  }
+  // The splash is built in frame 12; its requests, their pictures and the answers are all in by
+  // frame 30 on the paced clock.
+  static constexpr int kFramesForEverything = 40;
+
+  static SettingsStore& store() { return SettingsStore::shared(); }
+  std::string stored(const char* key) const { return store().getString(key); }
+  std::string pathOf(const std::string& name) const { return dataDir() + "/" + name; }
+
+  // Every file of the data directory other than the settings store's.
+  std::set<std::string> filesOnDisk() const {
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dataDir())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("settings.sqlite", 0) != 0) files.insert(name);
+    }
+    return files;
+  }
+
+  // The game goes on to the main menu whatever the server did.
+  void expectTheGameGoesOn(HeadlessHost& game) {
+    game.advanceSeconds(7.5);
+    EXPECT_EQ(mainLayerClassName(Director::instance().getRunningScene()), "MainMenu");
+  }
+};
+
+TEST_F(PromotionTest, GoodServerLeavesBothTextsTheTimingAndThreePictures) {
+  LocalPromoServer server;
+  HeadlessHost& game = startGame(server.address());
+  game.advanceFrames(kFramesForEverything);
+
+  EXPECT_EQ(stored(keys::kRulesExitMetaResponce),
+            "<ids>net.quorvane.moon,net.quorvane.cars,net.quorvane.whale,net.quorvane.bloom</ids>"
+            "<img>" +
+                server.url(LocalPromoServer::kExitPicture) + "</img>");
+  EXPECT_EQ(
+      stored(keys::kRulesMetaResponce).rfind("first=on|second=on|useCase=1|load=4|show=2|", 0), 0u)
+      << stored(keys::kRulesMetaResponce);
+  EXPECT_EQ(store().getInt(keys::kUseCase), 1);
+  EXPECT_EQ(store().getInt(keys::kLoad), 4);
+  EXPECT_EQ(store().getInt(keys::kShow), 2);
+  EXPECT_TRUE(store().getBool(keys::kLaodingImages));
+  EXPECT_TRUE(store().getBool(keys::kDownloadExitImageComplete));
+  EXPECT_TRUE(store().getBool(keys::kDownloadAdImageComplete));
+  EXPECT_TRUE(store().getBool(keys::kDownloadThumbImageComplete));
+  EXPECT_EQ(stored(keys::kExitImagePath), pathOf("exitImage.png"));
+  EXPECT_EQ(stored(keys::kAdImagePath), pathOf("adImage.png"));
+  EXPECT_EQ(stored(keys::kNewImagePath), pathOf("newImage.png"));
+  EXPECT_EQ(filesOnDisk(), (std::set<std::string>{std::begin(kPictures), std::end(kPictures)}));
+  for (const char* name : kPictures) {
+    EXPECT_EQ(fs::file_size(pathOf(name)), fs::file_size(LocalPromoServer::picturePath(name)))
+        << name;
+    EXPECT_TRUE(isDecodablePng(pathOf(name))) << name;
+  }
+  EXPECT_EQ(Promotion::instance()->completionCount(), 3);
+  const std::array<std::string, 4> exitIds{"net.quorvane.moon", "net.quorvane.cars",
+                                           "net.quorvane.whale", "net.quorvane.bloom"};
+  EXPECT_EQ(Promotion::instance()->exitIds(), exitIds);
+  EXPECT_EQ(Promotion::instance()->promotedAppId(), "net.quorvane.dressparty");
+  expectTheGameGoesOn(game);
+}
+
+TEST_F(PromotionTest, AnswersArriveAtTheSameVirtualFrameOnEveryRun) {
+  // Requests in frame 12 (the splash is built), documents answered 3 frames later, the pictures
+  // they ask for 3 frames after that, however slowly the server answers in real time.
+  LocalPromoServer server({"--fault", "slow:all", "--slow-seconds", "0.5"});
+  HeadlessHost& game = startGame(server.address());
+  game.advanceFrames(17);
+  EXPECT_FALSE(stored(keys::kRulesMetaResponce).empty());
+  EXPECT_NE(stored(keys::kRulesMetaResponce), "NULL") << "the documents came in frame 15";
+  EXPECT_FALSE(store().getBool(keys::kDownloadAdImageComplete));
+  game.advanceFrames(1);
+  EXPECT_TRUE(store().getBool(keys::kDownloadAdImageComplete)) << "the pictures come in frame 18";
+  EXPECT_TRUE(store().getBool(keys::kDownloadExitImageComplete));
+  EXPECT_TRUE(store().getBool(keys::kDownloadThumbImageComplete));
+}
+
+TEST_F(PromotionTest, ASecondCallWhileTheFirstIsUnderWayRequestsNoPictureTwice) {
+  LocalPromoServer server;
+  HeadlessHost& game = startGame(server.address());
+  game.advanceFrames(13);  // the splash asked in frame 12; its answers are due in frame 15
+  Promotion::instance()->callForLinks();
+  game.advanceFrames(kFramesForEverything);
+
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kExitDocument), 2);
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kRulesDocument), 2);
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kExitPicture), 1);
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kNewAppsPicture), 1);
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kPromotionPicture), 1);
+  EXPECT_TRUE(store().getBool(keys::kDownloadExitImageComplete));
+  EXPECT_TRUE(store().getBool(keys::kDownloadAdImageComplete));
+}
+
+// What a failing server leaves: documents that cannot be fetched leave the reset state with
+// "laodingImages" false; pictures that cannot be fetched leave no file and both texts "NULL".
+struct FaultCase {
+  const char* name;
+  std::vector<std::string> serverOptions;
+  bool documentsArrive;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromotionFaultTest : public PromotionTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(PromotionFaultTest, LeavesTheDefaultsNoPictureFileAndTheGameRunning) {
+  const FaultCase& fault = GetParam();
+  LocalPromoServer server(fault.serverOptions);
+  HeadlessHost& game = startGame(server.address());
+  // A server that never answers is given up after 1 s instead of the usual 10 s.
+  HttpClient::shared().setTimeLimit(1);
+  game.advanceFrames(kFramesForEverything);
+
+  EXPECT_EQ(stored(keys::kRulesMetaResponce), "NULL");
+  EXPECT_EQ(stored(keys::kRulesExitMetaResponce), "NULL");
+  EXPECT_FALSE(store().getBool(keys::kDownloadExitImageComplete));
+  EXPECT_FALSE(store().getBool(keys::kDownloadAdImageComplete));
+  EXPECT_FALSE(store().getBool(keys::kDownloadThumbImageComplete));
+  EXPECT_EQ(filesOnDisk(), std::set<std::string>{}) << "no picture, finished or half written";
+  if (fault.documentsArrive) {
+    EXPECT_TRUE(store().getBool(keys::kLaodingImages));
+    EXPECT_EQ(store().getInt(keys::kUseCase), 1) << "the timing came with the rules document";
+    EXPECT_EQ(stored(keys::kExitImagePath), pathOf("exitImage.png"));
+    EXPECT_EQ(Promotion::instance()->completionCount(), 3);
+  } else {
+    EXPECT_FALSE(store().getBool(keys::kLaodingImages));
+    EXPECT_EQ(store().getInt(keys::kUseCase), 2) << "the launch default";
+    EXPECT_EQ(store().getInt(keys::kLoad), 5);
+    EXPECT_EQ(store().getInt(keys::kShow), 1);
+    EXPECT_EQ(stored(keys::kExitImagePath), "NULL");
+    EXPECT_EQ(server.requestsFor(LocalPromoServer::kExitPicture), 0);
+  }
+  expectTheGameGoesOn(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PromotionFaultTest,
+    ::testing::Values(
+        FaultCase{"DocumentsNotFound", {"--fault", "not-found:documents"}, false},
+        FaultCase{"DocumentsServerError", {"--fault", "server-error:documents"}, false},
+        FaultCase{"DocumentsRefused", {"--fault", "refuse:documents"}, false},
+        FaultCase{"DocumentsHang", {"--fault", "hang:documents"}, false},
+        FaultCase{"DocumentsTooSlow", {"--fault", "slow:documents", "--slow-seconds", "3"}, false},
+        FaultCase{"DocumentsCutOff", {"--fault", "cut-off:documents"}, false},
+        FaultCase{"DocumentsOversized", {"--fault", "oversized:documents"}, false},
+        FaultCase{"DocumentsRedirectToFile", {"--fault", "redirect-file:documents"}, false},
+        FaultCase{"PicturesNotFound", {"--fault", "not-found:pictures"}, true},
+        FaultCase{"PicturesServerError", {"--fault", "server-error:pictures"}, true},
+        FaultCase{"PicturesRefused", {"--fault", "refuse:pictures"}, true},
+        FaultCase{"PicturesCutOff", {"--fault", "cut-off:pictures"}, true},
+        FaultCase{"PicturesNotPictures", {"--fault", "not-picture:pictures"}, true},
+        FaultCase{"PicturesOversized", {"--fault", "oversized:pictures"}, true},
+        FaultCase{"PicturesRedirectToFile", {"--fault", "redirect-file:pictures"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failed picture is charged to its own kind, whatever order the reports come in.
+struct OneFailedPicture {
+  const char* name;
+  const char* target;
+  bool exitTextKept;
+  bool rulesTextKept;
+  bool exitPicture, promotionPicture, newAppsPicture;
+  friend void PrintTo(const OneFailedPicture& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromotionPictureFaultTest : public PromotionTest,
+                                  public ::testing::WithParamInterface<OneFailedPicture> {};
+
+TEST_P(PromotionPictureFaultTest, ResetsOnlyWhatBelongsToTheFailedPicture) {
+  const OneFailedPicture& fault = GetParam();
+  LocalPromoServer server({"--fault", std::string("not-found:") + fault.target});
+  HeadlessHost& game = startGame(server.address());
+  game.advanceFrames(kFramesForEverything);
+
+  EXPECT_EQ(stored(keys::kRulesExitMetaResponce) != "NULL", fault.exitTextKept);
+  EXPECT_EQ(stored(keys::kRulesMetaResponce) != "NULL", fault.rulesTextKept);
+  EXPECT_EQ(store().getBool(keys::kDownloadExitImageComplete), fault.exitPicture);
+  EXPECT_EQ(store().getBool(keys::kDownloadAdImageComplete), fault.promotionPicture);
+  EXPECT_EQ(store().getBool(keys::kDownloadThumbImageComplete), fault.newAppsPicture);
+  EXPECT_EQ(fs::exists(pathOf("exitImage.png")), fault.exitPicture);
+  EXPECT_EQ(fs::exists(pathOf("adImage.png")), fault.promotionPicture);
+  EXPECT_EQ(fs::exists(pathOf("newImage.png")), fault.newAppsPicture);
+  EXPECT_EQ(Promotion::instance()->completionCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, PromotionPictureFaultTest,
+                         ::testing::Values(OneFailedPicture{"Exit", "exit-picture", false, true,
+                                                            false, true, true},
+                                           OneFailedPicture{"Promotion", "promotion-picture", true,
+                                                            false, true, false, true},
+                                           OneFailedPicture{"NewApps", "new-apps-picture", true,
+                                                            true, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PromotionTest, WithoutAnAddressNothingIsAskedAndNothingWillCome) {
+  LocalPromoServer server;
+  HeadlessHost& game = startGame("");
+  game.advanceFrames(kFramesForEverything);
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kExitDocument), 0);
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kRulesDocument), 0);
+  EXPECT_FALSE(store().getBool(keys::kLaodingImages, true));
+  EXPECT_EQ(stored(keys::kRulesMetaResponce), "NULL");
+  expectTheGameGoesOn(game);
+}
+
+}  // namespace
