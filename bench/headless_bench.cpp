@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/built_assets.h"
 #include "demo/demo_application.h"
 #include "engine/core/log.h"
 #include "hosts/desktop/default_application.h"
@@ -20,14 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// MB_ASSETS, else the pack built next to the benchmark: <exe dir>/../assets.
-std::string assetsDir() {
-  const char* assets = std::getenv("MB_ASSETS");
-  if (assets && *assets) return assets;
-  std::error_code ec;
-  return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
-}
 
 class ScratchDir {
  public:
@@ -48,7 +41,7 @@ void BM_DemonstrationScriptMinute(benchmark::State& state) {
   const PlayScript script = parsePlayScript(demoPlayScript());
   for (auto _ : state) {
     ScratchDir data;
-    HeadlessHost host({assetsDir(), data.path(), createDemoApplication});
+    HeadlessHost host({builtAssetsDir(), data.path(), createDemoApplication});
     std::ostringstream out;
     PlayScriptRunner runner(host, data.path() + "/shots", out);
     if (!host.start() || !runner.run(script)) state.SkipWithError(out.str().c_str());
@@ -60,7 +53,7 @@ BENCHMARK(BM_DemonstrationScriptMinute)->Unit(benchmark::kMillisecond);
 void BM_IdleGardenMinute(benchmark::State& state) {
   for (auto _ : state) {
     ScratchDir data;
-    HeadlessHost host({assetsDir(), data.path(), createDemoApplication});
+    HeadlessHost host({builtAssetsDir(), data.path(), createDemoApplication});
     if (!host.start()) state.SkipWithError("the demonstration did not start");
     host.advanceSeconds(60);
   }

@@ -44,7 +44,13 @@ bool StrictMode::enabled() {
 
 void StrictMode::reportMissing(MissKind kind, const std::string& name) {
   log("MISSING %s: %s", missKindName(kind), name.c_str());
-  if (state().enabled) state().misses.push_back({kind, name});
+  if (state().enabled) state().misses.push_back({kind, name, {}});
+}
+
+void StrictMode::reportUndecodable(MissKind kind, const std::string& name,
+                                   const std::string& reason) {
+  log("CANNOT DECODE %s: %s: %s", missKindName(kind), name.c_str(), reason.c_str());
+  if (state().enabled) state().misses.push_back({kind, name, reason});
 }
 
 const std::vector<AssetMiss>& StrictMode::misses() {

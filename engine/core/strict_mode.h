@@ -1,5 +1,6 @@
-// Strict asset mode: a missing picture, sound, child, animation or document is always logged;
-// with strict mode on it is also recorded, and tests and play scripts fail on any record.
+// Strict asset mode: a missing picture, sound, child, animation or document, or a picture that
+// cannot be decoded, is always logged; with strict mode on it is also recorded, and tests and play
+// scripts fail on any record.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ enum class MissKind { Picture, Sound, Child, Animation, Document, Particle };
 struct AssetMiss {
   MissKind kind;
   std::string name;
+  std::string reason;  // empty when the asset is missing; why it cannot be decoded otherwise
 };
 
 const char* missKindName(MissKind kind);
@@ -22,6 +24,8 @@ class StrictMode {
   static bool enabled();
   // Logs "MISSING <kind>: <name>" and, in strict mode, records it.
   static void reportMissing(MissKind kind, const std::string& name);
+  // Logs "CANNOT DECODE <kind>: <name>: <reason>" and, in strict mode, records it.
+  static void reportUndecodable(MissKind kind, const std::string& name, const std::string& reason);
   static const std::vector<AssetMiss>& misses();
   static void clearMisses();
 };

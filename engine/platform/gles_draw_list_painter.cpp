@@ -155,26 +155,18 @@ GLuint GlesDrawListPainter::uploaded(Texture& texture) {
   if (backend && backend->madeBy(objects_)) {
     return static_cast<GlUpload<ContextObjects>&>(*backend).name;
   }
-  SDL_Surface* pixels = texture.surface();
-  assert(pixels->format->format == SDL_PIXELFORMAT_RGBA32 && "texture not in RGBA32");
+  const Picture* pixels = texture.picture();
   GLuint name = 0;
+  if (!pixels) {  // could not be decoded (reported): kept as a failed upload, drawn as nothing
+    backend = std::make_shared<GlUpload<ContextObjects>>(objects_, name);
+    return name;
+  }
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   setPictureParameters();
-  // Rows are whole 32-bit pixels; a pitch wider than the row is given to GL as padding.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  const bool packed = pixels->pitch == pixels->w * 4;
-  if (packed) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels->w, pixels->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels->pixels);
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels->w, pixels->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    for (int row = 0; row < pixels->h; ++row) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, pixels->w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                      static_cast<const uint8_t*>(pixels->pixels) + row * pixels->pitch);
-    }
-  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);  // rows are whole 32-bit pixels, without padding
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels->width, pixels->height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels->pixels.data());
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
     // Kept as a failed upload, so the picture is skipped without a log line every frame.
     log("RENDER: cannot upload %s (GL error 0x%x)", texture.path().c_str(), error);

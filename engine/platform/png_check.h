@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// Main thread. True when the file starts with the PNG signature and decodes to a picture of at
-// least one pixel; a cut-off file, another format or a missing file gives false.
+// Any thread. True when the file decodes as the texture cache would decode it: a PNG of at least
+// one pixel within the size cap; a cut-off file, another format or a missing file gives false.
 bool isDecodablePng(const std::string& path);
 
 }  // namespace engine

@@ -38,10 +38,12 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
   if (backend && backend->madeBy(token_)) {
     return static_cast<UploadedTexture&>(*backend).texture;
   }
-  SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+  // No surface: the picture could not be decoded (reported then); kept as a failed upload.
+  SDL_Surface* pixels = texture.surface();
+  SDL_Texture* made = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
   if (made) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-  } else {
+  } else if (pixels) {
     // Kept as a failed upload, so the picture is skipped without a log line every frame.
     log("RENDER: cannot upload %s: %s", texture.path().c_str(), SDL_GetError());
   }

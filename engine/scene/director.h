@@ -48,6 +48,8 @@ class Director {
   void replaceScene(Scene* scene, double fadeSeconds);
   Scene* getRunningScene() const { return running_.get(); }
   bool isInTransition() const { return transition_.active; }
+  // The scene the transition in progress brings in (null when none).
+  Scene* getIncomingScene() const { return transition_.incoming.get(); }
   // Black overlay opacity of the fade in progress (0 when none).
   uint8_t getFadeOpacity() const;
   // Ends the game: the running scene exits and hosts leave their loop.

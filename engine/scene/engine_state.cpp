@@ -16,6 +16,8 @@ void resetEngineState() {
   input.removeAllEventListeners();
   input.dispatchQueued(true);  // forgets queued input and a touch in progress
   input.setAccelerometerEnabled(false);
+  // Decodes in progress finish first; their results, queued, are dropped by the drain.
+  TextureCache::instance().forgetPictures();
   MainThreadQueue::instance().drain();
   TextureCache::instance().removeAllTextures();
   ReleasePool::instance().drain();

@@ -4,11 +4,39 @@
 
 namespace engine {
 
-Texture::Texture(SDL_Surface* surface, std::string path)
-    : surface_(surface), path_(std::move(path)), width_(surface->w), height_(surface->h) {}
+Texture::Texture(std::shared_ptr<const Picture> picture, std::string path)
+    : picture_(std::move(picture)),
+      path_(std::move(path)),
+      width_(picture_ ? picture_->width : 0),
+      height_(picture_ ? picture_->height : 0) {}
+
+Texture::Texture(PendingPicture pending, PictureSize size, std::string path)
+    : pending_(std::move(pending)),
+      path_(std::move(path)),
+      width_(size.width),
+      height_(size.height) {}
 
 Texture::~Texture() {
   SDL_FreeSurface(surface_);
+}
+
+const Picture* Texture::picture() const {
+  if (pending_.valid()) {
+    picture_ = pending_.get().picture;
+    pending_ = {};
+  }
+  return picture_.get();
+}
+
+SDL_Surface* Texture::surface() const {
+  const Picture* pixels = picture();
+  if (!surface_ && pixels) {
+    // SDL only reads the pixels (uploads, copies); the picture outlives the surface.
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(pixels->pixels.data()), pixels->width, pixels->height, 32,
+        static_cast<int>(pixels->pitch()), SDL_PIXELFORMAT_RGBA32);
+  }
+  return surface_;
 }
 
 }  // namespace engine

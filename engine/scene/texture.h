@@ -1,10 +1,14 @@
-// Texture: a decoded picture (RGBA pixels) and, once a renderer has used it, the renderer's copy.
+// Texture: a decoded picture and, once a renderer has used it, the renderer's copy. A texture
+// may be made while its picture is still being decoded on a worker thread: its size is known
+// from the file's header at once, and whoever needs the pixels (a painter uploading them) waits.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/platform/png_decoder.h"
 
 struct SDL_Surface;
 
@@ -24,20 +28,28 @@ struct TextureUpload {
 
 class Texture : public Object {
  public:
-  // Takes ownership of the surface (converted to RGBA32 by the cache).
-  Texture(SDL_Surface* surface, std::string path);
+  using PendingPicture = std::shared_future<DecodedPicture>;
+
+  Texture(std::shared_ptr<const Picture> picture, std::string path);
+  // A picture being decoded, of the size its header claims.
+  Texture(PendingPicture pending, PictureSize size, std::string path);
   ~Texture() override;
 
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& path() const { return path_; }
-  SDL_Surface* surface() const { return surface_; }
+  // The pixels, once decoded (waits for a decode in progress); null when decoding failed.
+  const Picture* picture() const;
+  // The pixels as an SDL surface sharing them, for SDL painters; null when decoding failed.
+  SDL_Surface* surface() const;
 
   // Renderer-side copy, made and owned by whichever renderer draws the texture.
   std::shared_ptr<TextureUpload>& backend() { return backend_; }
 
  private:
-  SDL_Surface* surface_;
+  mutable PendingPicture pending_;
+  mutable std::shared_ptr<const Picture> picture_;
+  mutable SDL_Surface* surface_ = nullptr;
   std::string path_;
   int width_;
   int height_;

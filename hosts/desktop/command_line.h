@@ -18,6 +18,7 @@ struct CommandLine {
   bool demo = false;
   std::optional<std::string> script;
   std::string shotsDir;
+  std::string frameTimesPath;
   std::string dataDir;
   std::string assetsDir;
   unsigned seed = 1;

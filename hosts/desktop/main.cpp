@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (line.headless) {
     return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
                         line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
-                        line.phone, line.promotionServer});
+                        line.phone, line.promotionServer, line.frameTimesPath});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
   return runDesktop({.assetsDir = line.assetsDir,

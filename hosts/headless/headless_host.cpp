@@ -1,7 +1,9 @@
 #include "hosts/headless/headless_host.h"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "engine/core/log.h"
 #include "engine/core/strict_mode.h"
@@ -29,6 +31,12 @@ namespace {
 
 constexpr float kFrameWidth = 960;
 constexpr float kFrameHeight = 640;
+
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 }  // namespace
 
@@ -106,7 +114,17 @@ void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
     NetworkPacing::instance().beforeFrame();
+    const bool changingBefore = director.isInTransition();
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = threadCpuMilliseconds();
     director.mainLoop();
+    if (!recordingFrameTimes_) continue;
+    const double cpu = threadCpuMilliseconds() - cpuBegin;
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+    const bool changing = director.isInTransition();
+    const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
+    frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
+                           changingBefore || changing});
   }
 }
 

@@ -13,6 +13,7 @@
 // See docs/hosts.md.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,20 @@ class HeadlessHost {
   void advanceFrames(int frames);
   // Runs framesFor(seconds) frames.
   void advanceSeconds(double seconds);
+  // Wall time of one frame, named by the scene it belongs to: the scene a transition brings in
+  // while one runs (so the frame that built it counts for it), else the running scene.
+  struct FrameTime {
+    uint64_t frame;
+    std::string scene;  // the class name of its main layer
+    double milliseconds;
+    double cpuMilliseconds;  // of the main thread: the frame's own work, without the time a busy
+                             // machine kept the thread waiting
+    bool sceneChange;  // a transition ran at its start or end: from the frame that asked for it
+                       // to the one that finished the entrance
+  };
+  // Starts (or stops) keeping the wall time of every frame that runs from now on.
+  void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
+  const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
   // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
   static int framesFor(double seconds);
 
@@ -124,4 +139,6 @@ class HeadlessHost {
   bool touchIsPhones_ = false;  // the touch in progress began on the phone's overlay
   bool inBackground_ = false;
   engine::Vec2 finger_;
+  bool recordingFrameTimes_ = false;
+  std::vector<FrameTime> frameTimes_;
 };

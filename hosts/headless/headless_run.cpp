@@ -34,6 +34,19 @@ std::string freshDataDir() {
   return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+bool writeFrameTimes(const std::vector<HeadlessHost::FrameTime>& times, const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  out << "frame\tscene\tms\tcpu_ms\tchange\n";
+  for (const HeadlessHost::FrameTime& time : times) {
+    out << time.frame << '\t' << (time.scene.empty() ? "-" : time.scene) << '\t'
+        << time.milliseconds << '\t' << time.cpuMilliseconds << '\t' << (time.sceneChange ? 1 : 0)
+        << '\n';
+  }
+  out.flush();
+  if (!out) std::cout << "FAIL: cannot write the frame times to " << path << std::endl;
+  return static_cast<bool>(out);
+}
+
 void printLogTail(const HeadlessHost& host) {
   const auto& lines = host.logLines();
   if (lines.empty()) return;
@@ -69,12 +82,16 @@ int runHeadless(const HeadlessRunOptions& options) {
     HeadlessHost host({options.assetsDir, dataDir, options.makeApplication, options.phone,
                        options.promotionServer});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
+    host.recordFrameTimes(!options.frameTimesPath.empty());
     if (host.start()) {
       passed = runner.run(parsePlayScript(text));
     } else {
       std::cout << "FAIL at start: the application did not start\nFAIL" << std::endl;
     }
     if (!passed) printLogTail(host);
+    if (!options.frameTimesPath.empty() &&
+        !writeFrameTimes(host.frameTimes(), options.frameTimesPath))
+      passed = false;
   }
   engine::setLogToStandardError(true);
   if (temporary) {

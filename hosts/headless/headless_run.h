@@ -1,6 +1,9 @@
 // The headless run of the executable (mirabloom --headless): starts the application on the
 // headless host and plays a script on it, printing FAIL lines and PASS or FAIL on standard
-// output. Returns the exit status: 0 when the script passed, 1 otherwise.
+// output, and, when asked, every frame's wall time to a file (a header line, then per frame its
+// number, scene, wall and main-thread CPU milliseconds and 1 during a scene change, else 0,
+// separated by tabs). Returns the exit status: 0 when the script passed and the frame times were
+// written, 1 otherwise.
 #pragma once
 
 #include <optional>
@@ -19,6 +22,7 @@ struct HeadlessRunOptions {
   engine::ApplicationFactory makeApplication;
   SimulatedPhoneSettings phone{};  // how the phone side answers
   std::string promotionServer;     // empty: no promotion requests
+  std::string frameTimesPath;      // empty: frame times are not kept
 };
 
 int runHeadless(const HeadlessRunOptions& options);

@@ -105,7 +105,9 @@ void PlayScriptRunner::reportMisses(int line) {
   const auto& misses = engine::StrictMode::misses();
   for (; missesSeen_ < misses.size(); ++missesSeen_) {
     const engine::AssetMiss& miss = misses[missesSeen_];
-    fail(line, std::string("missing ") + engine::missKindName(miss.kind) + ": " + miss.name);
+    const std::string what = std::string(engine::missKindName(miss.kind)) + ": " + miss.name;
+    fail(line,
+         miss.reason.empty() ? "missing " + what : "cannot decode " + what + ": " + miss.reason);
   }
 }
 

@@ -5,16 +5,20 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/main_thread_queue.h"
 #include "engine/platform/egl_offscreen_context.h"
 #include "engine/platform/gles_renderer.h"
 #include "engine/platform/screen_capture.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/texture_cache.h"
 #include "render_fixture.h"
 #include "support/painter_comparison.h"
 
@@ -168,6 +172,25 @@ TEST_F(GlesRenderTest, RendererScenesMatchTheSoftwarePainter) {
     c.build(scene);
     expectPaintersAgree(c.name);
   }
+}
+
+TEST_F(GlesRenderTest, APictureThatCannotBeDecodedDrawsAsNothingInBothPainters) {
+  Scene* scene = runScene();
+  writePicture("whole.png", 100, 100, kRed);
+  std::ifstream in(dir_ / "whole.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), {});
+  std::ofstream(dir_ / "cut.png", std::ios::binary) << png.substr(0, png.size() - 30);
+  Sprite* sprite = Sprite::create("cut.png");  // the header is sound: decoding fails later
+  sprite->setPosition(480, 320);
+  scene->addChild(sprite);
+  drawFrame();
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kBlack));
+  expectPaintersAgree("a picture that cannot be decoded");
+  TextureCache::instance().finishDecoding();
+  MainThreadQueue::instance().drain();
+  ASSERT_EQ(StrictMode::misses().size(), 1u);
+  EXPECT_EQ(StrictMode::misses()[0].reason, "the file ends early");
+  StrictMode::clearMisses();
 }
 
 TEST_F(GlesRenderTest, FadeMidwayMatchesTheSoftwarePainter) {

@@ -428,6 +428,13 @@ TEST_F(PlayScriptTest, StrictModeMissesFailTheLineThatCausedThem) {
   StrictMode::clearMisses();
 }
 
+TEST_F(PlayScriptTest, APictureThatCannotBeDecodedFailsWithTheReason) {
+  StrictMode::reportUndecodable(MissKind::Picture, "cut.png", "the file ends early");
+  EXPECT_EQ(play("wait 1\n"),
+            "FAIL at start: cannot decode picture: cut.png: the file ends early\nFAIL\n");
+  StrictMode::clearMisses();
+}
+
 TEST_F(PlayScriptTest, ParseErrorsFailBeforeAnythingRuns) {
   EXPECT_EQ(play("tap @button\ntap\nwiat 1\n"),
             "FAIL line 2: expected a target (X Y or @name/child)\n"
@@ -624,7 +631,8 @@ TEST_F(PlayScriptTest, ShotWritesTheFrameAsAPictureAndTheRunSaysWhere) {
 class HeadlessRunTest : public HeadlessTest {
  protected:
   // Runs the demonstration by default; the game's own runs say so.
-  int run(std::optional<std::string> script, std::string& out, bool game = false) {
+  int run(std::optional<std::string> script, std::string& out, bool game = false,
+          std::string frameTimes = {}) {
     HeadlessRunOptions options{std::move(script),
                                game ? defaultPlayScript() : demoPlayScript(),
                                dataDir() + "/shots",
@@ -632,6 +640,7 @@ class HeadlessRunTest : public HeadlessTest {
                                assetsDir(),
                                1,
                                game ? createDefaultApplication : createDemoApplication};
+    options.frameTimesPath = std::move(frameTimes);
     ::testing::internal::CaptureStdout();
     const int status = runHeadless(options);
     out = ::testing::internal::GetCapturedStdout();
@@ -652,6 +661,45 @@ TEST_F(HeadlessRunTest, ExitStatusTellsPassFromFail) {
   EXPECT_EQ(out, "FAIL line 1: expected scene Elsewhere, running DemoGardenLayer\nFAIL\n");
   EXPECT_EQ(run(dataDir() + "/no-such.play", out), 1);
   EXPECT_EQ(out, "FAIL at start: cannot read " + dataDir() + "/no-such.play\nFAIL\n");
+}
+
+TEST_F(HeadlessRunTest, FrameTimesNameEveryFramesSceneAndMarkTheSceneChanges) {
+  std::string out;
+  const std::string path = dataDir() + "/frames.tsv";
+  ASSERT_EQ(run(scriptFile("wait 1\ntap @next\nwait 2\n"), out, false, path), 0) << out;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "frame\tscene\tms\tcpu_ms\tchange");
+  struct Row {
+    uint64_t frame;
+    std::string scene;
+    double ms;
+    double cpu;
+    int change;
+  };
+  std::vector<Row> rows;
+  for (Row row; in >> row.frame >> row.scene >> row.ms >> row.cpu >> row.change;) {
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 92u) << "a second, a tap of two frames, two seconds";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].frame, i + 1);
+    EXPECT_GE(rows[i].ms, 0);
+    EXPECT_GE(rows[i].cpu, 0);
+  }
+  // The tap's second frame builds the picture screen and starts the fade: from there on the
+  // frames count for the new screen, marked as a change until its entrance has finished.
+  EXPECT_EQ(rows[30].scene, "DemoGardenLayer");
+  EXPECT_EQ(rows[30].change, 0);
+  EXPECT_EQ(rows[31].scene, "DemoPictureLayer");
+  EXPECT_EQ(rows[31].change, 1);
+  EXPECT_EQ(rows.back().scene, "DemoPictureLayer");
+  EXPECT_EQ(rows.back().change, 0);
+
+  EXPECT_EQ(run(scriptFile("wait 0.1\n"), out, false, dataDir() + "/missing/frames.tsv"), 1);
+  EXPECT_EQ(out,
+            "PASS\nFAIL: cannot write the frame times to " + dataDir() + "/missing/frames.tsv\n");
 }
 
 TEST_F(HeadlessRunTest, TheBuiltInDemonstrationPassesInAboutAMinute) {

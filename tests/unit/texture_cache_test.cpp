@@ -1,5 +1,6 @@
 // Texture cache and sprites: sharing decoded pictures, missing and broken pictures (null, a
-// strict-mode miss, an empty placeholder sprite), and forgetting textures.
+// strict-mode miss with the reason, an empty placeholder sprite), forgetting textures while
+// decoded pictures stay kept, and pictures decoded on worker threads.
 #include "engine/scene/texture_cache.h"
 
 #include <SDL.h>
@@ -10,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/picture.h"
+#include "engine/platform/png_file.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
 #include "engine_fixture.h"
@@ -32,22 +37,41 @@ class TextureCacheTest : public EngineTest {
     FileUtils::instance().clearSearchPaths();
     FileUtils::instance().setResourceRoot(dir_.string());
     cache().removeAllTextures();
+    cache().forgetPictures();
+    threads_ = cache().decodeThreads();
   }
   void TearDown() override {
     cache().removeAllTextures();
+    cache().forgetPictures();
+    cache().setDecodeThreads(threads_);
+    cache().setPictureBudget(TextureCache::kDefaultPictureBudget);
     FileUtils::instance() = saved_;
     fs::remove_all(dir_);
     EngineTest::TearDown();
   }
 
-  void writePng(const std::string& name, int width, int height) {
+  // Written as the engine writes pictures: complete, then renamed into place.
+  void writePng(const std::string& name, int width, int height, uint8_t red = 200) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, 255));
-    ASSERT_EQ(IMG_SavePNG(surface, (dir_ / name).c_str()), 0) << IMG_GetError();
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, red, 40, 40, 255));
+    ASSERT_TRUE(savePngFile(surface, (dir_ / name).string()));
     SDL_FreeSurface(surface);
   }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string readFile(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // Lets every decode in progress finish and hands its result to the cache.
+  static void settle() {
+    cache().finishDecoding();
+    MainThreadQueue::instance().drain();
+  }
+  static uint8_t firstRed(Texture* texture) { return texture->picture()->pixels.at(0); }
   static TextureCache& cache() { return TextureCache::instance(); }
   static std::vector<std::string> missedPictures() {
     std::vector<std::string> names;
@@ -59,6 +83,7 @@ class TextureCacheTest : public EngineTest {
 
   fs::path dir_;
   FileUtils saved_;
+  int threads_ = 0;
 };
 
 TEST_F(TextureCacheTest, DecodesOnceAndSharesTheTexture) {
@@ -126,10 +151,107 @@ TEST_F(TextureCacheTest, RemoveAllForgetsEveryTextureButSpritesKeepTheirs) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->width(), 5);
   Texture* reloaded = cache().addImage("pic.png");
-  EXPECT_NE(reloaded, shown.get());  // decoded afresh
+  EXPECT_NE(reloaded, shown.get());  // a new texture
   sprite.reset();
   ReleasePool::instance().drain();
   EXPECT_FALSE(shown);
+}
+
+TEST_F(TextureCacheTest, UndecodablePicturesAreRefusedWithTheLibrarysReason) {
+  writePng("whole.png", 64, 64);
+  std::string png = readFile("whole.png");
+  std::string huge = png.substr(0, 33);
+  huge.replace(16, 8, std::string("\0\x01\x86\xa0\0\x01\x86\xa0", 8));  // 100000 x 100000
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"huge.png", huge, "100000 x 100000 is larger than 4096 on a side"},
+      {"cut.png", png.substr(0, png.size() - 30), "the file ends early"},
+      {"text.png", "not a picture", "not a PNG file"},
+  };
+  std::vector<std::string> lines;
+  const int sink = addLogSink([&](const std::string& line) { lines.push_back(line); });
+  cache().setDecodeThreads(0);  // refused inside addImage
+  for (const auto& c : cases) {
+    writeFile(c.name, c.bytes);
+    EXPECT_EQ(cache().addImage(c.name), nullptr) << c.name;
+    ASSERT_FALSE(StrictMode::misses().empty()) << c.name;
+    const AssetMiss& miss = StrictMode::misses().back();
+    EXPECT_EQ(miss.kind, MissKind::Picture);
+    EXPECT_EQ(miss.name, c.name);
+    EXPECT_EQ(miss.reason, c.reason) << c.name;
+    EXPECT_EQ(lines.back(), "CANNOT DECODE picture: " + std::string(c.name) + ": " + c.reason);
+  }
+  removeLogSink(sink);
+  EXPECT_EQ(cache().size(), 0u);
+  StrictMode::clearMisses();
+}
+
+TEST_F(TextureCacheTest, APictureFailingOnAWorkerIsAnEmptyTextureReportedOnTheMainThread) {
+  writePng("whole.png", 64, 64);
+  const std::string png = readFile("whole.png");
+  writeFile("cut.png", png.substr(0, png.size() - 30));
+  Ref<Texture> texture = cache().addImage("cut.png");
+  ASSERT_NE(texture, nullptr) << "the header is sound";
+  EXPECT_EQ(texture->width(), 64);
+  cache().finishDecoding();
+  EXPECT_TRUE(StrictMode::misses().empty()) << "reported by the main thread, not the worker";
+  MainThreadQueue::instance().drain();
+  ASSERT_EQ(StrictMode::misses().size(), 1u);
+  EXPECT_EQ(StrictMode::misses()[0].reason, "the file ends early");
+  EXPECT_EQ(texture->picture(), nullptr);
+  EXPECT_EQ(texture->surface(), nullptr);
+  EXPECT_EQ(cache().size(), 0u) << "a later request reads the file again";
+  StrictMode::clearMisses();
+}
+
+TEST_F(TextureCacheTest, PicturesStayDecodedWhenTheTexturesAreCleared) {
+  writePng("kept.png", 8, 8);
+  const Picture* decoded = cache().addImage("kept.png")->picture();
+  settle();
+  cache().removeAllTextures();
+  ReleasePool::instance().drain();
+  Texture* again = cache().addImage("kept.png");
+  EXPECT_EQ(again->picture(), decoded) << "the same pixels, not decoded again";
+  EXPECT_EQ(cache().pictures().size(), 1u);
+  EXPECT_EQ(cache().pictures().bytes(), 8u * 8 * 4);
+
+  cache().setPictureBudget(0);
+  cache().removeAllTextures();
+  ReleasePool::instance().drain();
+  EXPECT_EQ(cache().pictures().size(), 0u);
+  EXPECT_NE(cache().addImage("kept.png")->picture(), nullptr);
+  settle();
+  EXPECT_EQ(cache().pictures().size(), 0u) << "a budget of none keeps nothing";
+}
+
+TEST_F(TextureCacheTest, APictureWhoseFileChangedIsDecodedAfresh) {
+  writePng("photo.png", 4, 4, 10);
+  EXPECT_EQ(firstRed(cache().addImage("photo.png")), 10);
+  settle();
+  cache().removeAllTextures();
+  writePng("photo.png", 4, 4, 250);  // the same size, written again as a capture is
+  EXPECT_EQ(firstRed(cache().addImage("photo.png")), 250);
+  settle();
+  cache().removeAllTextures();
+  EXPECT_EQ(firstRed(cache().addImage("photo.png")), 250);
+}
+
+TEST_F(TextureCacheTest, PicturesDecodedOnWorkersHaveTheirSizeAtOnce) {
+  for (int i = 0; i < 12; ++i) writePng(std::to_string(i) + ".png", 10 + i, 20);
+  std::vector<Ref<Texture>> textures;
+  for (int i = 0; i < 12; ++i) textures.emplace_back(cache().addImage(std::to_string(i) + ".png"));
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(textures[i]->width(), 10 + i);
+    ASSERT_NE(textures[i]->picture(), nullptr);  // waits for its decode
+    EXPECT_EQ(textures[i]->picture()->width, 10 + i);
+    EXPECT_EQ(firstRed(textures[i].get()), 200);
+  }
+  settle();
+  EXPECT_EQ(cache().pictures().size(), 12u);
+  EXPECT_TRUE(StrictMode::misses().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,7 @@ class WidgetTest : public EngineTest {
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-    ASSERT_EQ(SDL_SaveBMP(surface, (root_ + "/" + path).c_str()), 0) << SDL_GetError();
+    ASSERT_EQ(IMG_SavePNG(surface, (root_ + "/" + path).c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(surface);
   }
 
