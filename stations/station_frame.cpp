@@ -190,11 +190,12 @@ bool StationFrame::hits(const Node* node, Vec2 point) const {
 }
 
 FrameButton StationFrame::dispatchFrameButtons(Vec2 point) {
-  if (hits(homeButton_, point)) {
+  // A button the finish step has hidden is gone: the reward popup lets touches through.
+  if (hits(homeButton_, point) && homeButton_->isVisible()) {
     goHome();
     return FrameButton::Home;
   }
-  if (hits(nextButton_, point)) {
+  if (hits(nextButton_, point) && nextButton_->isVisible()) {
     goNext();
     return FrameButton::Next;
   }

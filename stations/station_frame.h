@@ -87,7 +87,8 @@ class StationFrame : public loadAd {
   void adoptButtons(engine::Sprite* home, engine::Sprite* next, engine::Sprite* camera);
 
   // Home, next and, when cameraArmed(), the camera, for a point in the layer's space: the one
-  // hit has done its work (left the station, or started the photo) and is reported.
+  // hit has done its work (left the station, or started the photo) and is reported. Hidden home
+  // and next buttons (after the finish step) do not answer.
   FrameButton dispatchFrameButtons(engine::Vec2 point);
   virtual bool cameraArmed() const { return false; }
   // The station's photo step (only stations with a camera button).

@@ -7,7 +7,9 @@
 #include "engine/scene/director.h"
 #include "stations/cake.h"
 #include "stations/dress_up.h"
+#include "stations/hand_spa.h"
 #include "stations/make_up.h"
+#include "stations/spa.h"
 
 using namespace engine;
 
@@ -16,6 +18,8 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
+    &kSpaRecord,      // 2
+    &kHandSpaRecord,  // 4
     &kMakeUpRecord,   // 5
     &kDressUpRecord,  // 6
     &kCakeRecord,     // 10

@@ -16,6 +16,14 @@ using namespace engine;
 namespace {
 constexpr double kSweepLeadIn = 2.0;
 constexpr double kSweepLegSeconds = 1.0;
+
+// The action goes on the node itself, not on the chain's node.
+Steps& startOn(Steps& steps, Node* node, Steps::ActionMaker make) {
+  WeakRef<Node> weak(node);
+  return steps.call([weak, make = std::move(make)] {
+    if (Node* n = weak.get()) n->runAction(make());
+  });
+}
 }  // namespace
 
 Steps& Steps::wait(double seconds) {
@@ -53,6 +61,21 @@ Steps& Steps::stopEmitting(ParticleSystem* system) {
   WeakRef<ParticleSystem> weak(system);
   return call([weak] {
     if (ParticleSystem* s = weak.get()) s->stopSystem();
+  });
+}
+
+Steps& Steps::fadeIn(Node* node, double seconds) {
+  return startOn(*this, node, [seconds] { return FadeIn::create(seconds); });
+}
+
+Steps& Steps::fadeOut(Node* node, double seconds) {
+  return startOn(*this, node, [seconds] { return FadeOut::create(seconds); });
+}
+
+Steps& Steps::hide(Node* node) {
+  WeakRef<Node> weak(node);
+  return call([weak] {
+    if (Node* n = weak.get()) n->setVisible(false);
   });
 }
 

@@ -1,5 +1,5 @@
 // Steps: how a station writes a timed step script. A station names each of its steps as a
-// chain of waits, calls, timeline segments, sounds, bursts and "arm the next tool", and runs
+// chain of waits, calls, timeline segments, sounds, bursts, fades and "arm the next tool", and runs
 // it on a node (usually the station layer, so stopping the layer's actions cancels the rest).
 //
 //   Steps().wait(3).play(sceneTimeline(), "CurtinAni", true).wait(1.5).arm(board_, kShower)
@@ -49,6 +49,12 @@ class Steps {
   // Restarts a particle system (a burst replays from its start).
   Steps& burst(engine::ParticleSystem* system);
   Steps& stopEmitting(engine::ParticleSystem* system);
+  // Starts a fade of another node (held weakly) over the seconds; the chain goes on at once, so
+  // several fades run side by side.
+  Steps& fadeIn(engine::Node* node, double seconds);
+  Steps& fadeOut(engine::Node* node, double seconds);
+  // Hides another node (held weakly).
+  Steps& hide(engine::Node* node);
   // Enables a tool of the board: its row answers touches from now on.
   Steps& arm(ToolBoard& board, int tool);
   // Moves the node the chain runs on through the points, `secondsEach` per leg.

@@ -1,6 +1,6 @@
-// StationTest: the headless fixture every station's screen test starts from. Opens a station
-// straight from the game's own application and plays it the way a child would: finds nodes by
-// path, taps them, and reads the sounds started since a mark.
+// StationTest: the headless fixture for one station, opened straight from the game's own
+// application (as "--station N" does): nodes by path, taps on them, the sounds started since a
+// mark and the running screen.
 #pragma once
 
 #include <algorithm>

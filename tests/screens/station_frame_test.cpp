@@ -222,6 +222,35 @@ TEST_F(StationFrameTest, OneStepsValueRunsTwiceAndACallDiesWithItsOwner) {
   EXPECT_FALSE(ownerCalled) << "its owner was gone";
 }
 
+TEST_F(StationFrameTest, FadesRunOnTheirOwnNodesSideBySideAndOutliveNoNode) {
+  openStation(6);
+  Node* layer = mainLayer();
+  Node* washed = Node::create();
+  Node* wet = Node::create();
+  wet->setOpacity(0);
+  Ref<Node> gone = Node::create();
+  layer->addChild(washed);
+  layer->addChild(wet);
+  bool wentOn = false;
+  Steps()
+      .fadeOut(washed, 1.0)
+      .fadeIn(wet, 1.0)
+      .fadeOut(gone.get(), 1.0)
+      .hide(gone.get())
+      .call([&wentOn] { wentOn = true; })
+      .wait(0.5)
+      .hide(washed)
+      .runOn(layer);
+  gone.reset();
+  ReleasePool::instance().drain();  // gone before the chain's first step
+  host().advanceSeconds(0.1);
+  EXPECT_TRUE(wentOn) << "a fade does not hold the chain up";
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(washed->getOpacity(), 0);
+  EXPECT_EQ(wet->getOpacity(), 255);
+  EXPECT_FALSE(washed->isVisible());
+}
+
 TEST_F(StationFrameTest, SparkleSweepFliesItsPathAndGoesHome) {
   openStation(6);
   ParticleSystem* sweep = ParticleSystem::create("particles/moveParticle.plist");
@@ -291,6 +320,21 @@ TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
   EXPECT_FALSE(node("@home")->isVisible());
   EXPECT_FALSE(node("@next")->isVisible());
   EXPECT_TRUE(engine::isShownWithAncestors(node("@levelUpMenu"))) << "the reward popup";
+}
+
+TEST_F(StationFrameTest, ButtonsHiddenByTheFinishStepNoLongerAnswer) {
+  openStation(5);
+  Director::instance().runWithScene(createButtonsOfItsOwnStation());
+  auto* station = static_cast<ButtonsOfItsOwnStation*>(mainLayer());
+  station->finishStation();
+  host().advanceSeconds(1.6);  // the popup's reward animation
+  for (const char* button : {"@home", "@next"}) {
+    SCOPED_TRACE(button);
+    tapNode(button);
+    EXPECT_EQ(station->answered, FrameButton::None);
+  }
+  host().advanceSeconds(0.6);
+  EXPECT_EQ(mainLayer(), station) << "still on the station, under its popup";
 }
 
 TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByItsRecord) {

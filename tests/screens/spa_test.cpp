@@ -1,0 +1,318 @@
+// The face spa, played through the headless host as a child would: the rub counts and their
+// sounds, a face button let go off the face, wipes that are done already, the tools that are
+// touched rather than carried, the pimples and dark circles, tools outside their step, and home
+// and next in the station's states.
+#include <algorithm>
+
+#include "app/settings_keys.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/scene.h"
+#include "screens/station_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSpa = 2;
+constexpr double kIntroSeconds = 4.6;  // 4.5 s and a frame or two
+const Vec2 kAway{150, 620};            // off the face and every tool, even the big towel
+
+const Vec2 kFaceButton0Rest{53.65f, 477.7f};
+const Vec2 kTowelRest{58.8f, 221.92f};
+const Vec2 kCottonStickRest{745.52f, 107.23f};
+
+// Where next (and the popup's next) lead: the hair salon, or the map while it is not built.
+std::string afterTheSpa() {
+  return stationRecord(3) ? "GamePlaySceneHairStyle" : "GamePlaySceneSelection";
+}
+
+// One step as the play script plays it: the gesture on its tool, then the wait for the next
+// tool's hint.
+struct Step {
+  enum Gesture { Rub, Tap, Drag } gesture;
+  const char* tool;
+  const char* zone;
+  double waitAfter;
+};
+const Step kSteps[] = {
+    {Step::Rub, "@btn0", "@facedummyitem", 2.6},
+    {Step::Tap, "@shower", nullptr, 6.1},
+    {Step::Rub, "@towel", "@facedummyitem", 2.6},
+    {Step::Rub, "@btn1", "@facedummyitem", 2.6},
+    {Step::Tap, "@shower", nullptr, 6.1},
+    {Step::Rub, "@towel", "@facedummyitem", 7.1},
+    {Step::Rub, "@item0", "@dust", 3.1},
+    {Step::Tap, "@item1", nullptr, 6.6},
+    {Step::Tap, "@item2", nullptr, 9.1},
+    {Step::Drag, "@Darkcircleremover", "@darkcircles0", 5.1},
+    {Step::Drag, "@Darkcircleremover", "@darkcircles1", 9.1},
+};
+
+class SpaTest : public StationTest {
+ protected:
+  void SetUp() override {
+    StationTest::SetUp();
+    openStation(kSpa);
+    host().advanceSeconds(kIntroSeconds);
+    host().closeInterstitial();  // it covers the game, as on a phone
+  }
+
+  Vec2 at(const std::string& path) const { return centreOnScreen(node(path)); }
+  int opacity(const std::string& path) const { return node(path)->getOpacity(); }
+  long played(const std::string& sound, std::size_t mark) const {
+    const std::vector<std::string> sounds = soundsSince(mark);
+    return std::count(sounds.begin(), sounds.end(), sound);
+  }
+  std::size_t mark() const { return host().startedSounds().size(); }
+
+  // Moves over the zone `moves` times, a little left and right of its centre.
+  void moveOver(const std::string& zone, int moves) {
+    const Vec2 centre = at(zone);
+    for (int i = 0; i < moves; ++i) host().touchMove(centre + Vec2(i % 2 ? 6.0f : -6.0f, 0));
+  }
+  void play(const Step& step) {
+    if (step.gesture == Step::Tap) {
+      host().tap(at(step.tool));
+    } else {
+      host().touchDown(at(step.tool));
+      moveOver(step.zone, step.gesture == Step::Rub ? 260 : 1);
+      host().touchUp();
+    }
+    host().advanceSeconds(step.waitAfter);
+  }
+  // Plays on until `count` steps are done; the next one's tool is then live.
+  void playSteps(int count) {
+    for (; stepsDone_ < count; ++stepsDone_) play(kSteps[stepsDone_]);
+  }
+  // The test has played the next step itself: wait for the hint of the one after.
+  void stepPlayedByHand() { host().advanceSeconds(kSteps[stepsDone_++].waitAfter); }
+  void expectAt(const std::string& path, Vec2 place, float scale) const {
+    EXPECT_NEAR(node(path)->getPositionX(), place.x, 0.01) << path;
+    EXPECT_NEAR(node(path)->getPositionY(), place.y, 0.01) << path;
+    EXPECT_FLOAT_EQ(node(path)->getScaleX(), scale) << path;
+  }
+
+ private:
+  int stepsDone_ = 0;
+};
+
+TEST_F(SpaTest, AMaskIsOnAtThe241stMoveOverTheFaceWithARubbingSoundEvery40th) {
+  const std::size_t start = mark();
+  host().touchDown(at("@btn0"));
+  EXPECT_EQ(played("sounds/selection.mp3", start), 1);
+  EXPECT_FLOAT_EQ(node("@btn0")->getScaleX(), 1.0f) << "picked up at full size";
+  moveOver("@facedummyitem", 240);
+  EXPECT_EQ(opacity("@faceitem0"), 240);
+  EXPECT_EQ(played("sounds/rubbing-sound.mp3", start), 6);
+  EXPECT_NE(node("@btn0")->getPosition(), kFaceButton0Rest) << "still rubbing";
+  moveOver("@facedummyitem", 1);
+  EXPECT_EQ(opacity("@faceitem0"), 255);
+  expectAt("@btn0", kFaceButton0Rest, 0.6f);
+  EXPECT_TRUE(startsWith(soundsSince(start).back(), "sounds/spaExp/")) << soundsSince(start).back();
+  host().touchUp();
+  host().advanceSeconds(2.6);
+  const std::size_t showered = mark();
+  host().tap(at("@shower"));
+  EXPECT_EQ(played("sounds/showerrun.mp3", showered), 1) << "the shower is live";
+}
+
+TEST_F(SpaTest, AFaceButtonLetGoOffTheFaceSnapsBackRefusesTouchesForHalfASecondAndKeepsItsRub) {
+  host().touchDown(at("@btn0"));
+  moveOver("@facedummyitem", 100);
+  host().touchMove(kAway);
+  host().touchUp();
+  expectAt("@btn0", kFaceButton0Rest, 0.6f);
+  EXPECT_EQ(opacity("@faceitem0"), 100);
+
+  host().advanceSeconds(0.3);
+  host().tap(at("@home"));
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSpa") << "every touch is refused for 0.5 s";
+  EXPECT_FALSE(node("@hintHand")->isVisible());
+  host().advanceSeconds(0.3);
+  EXPECT_TRUE(node("@hintHand")->isVisible()) << "its hint again";
+
+  host().touchDown(at("@btn0"));
+  moveOver("@facedummyitem", 140);
+  EXPECT_EQ(opacity("@faceitem0"), 240);
+  moveOver("@facedummyitem", 1);
+  EXPECT_EQ(opacity("@faceitem0"), 255);
+}
+
+TEST_F(SpaTest, ATowelOrCottonStickLetGoGoesBackAndItsHintComesAfterHalfASecond) {
+  playSteps(2);
+  host().touchDown(at("@towel"));
+  EXPECT_FLOAT_EQ(node("@towel")->getScaleX(), 0.8f);
+  moveOver("@facedummyitem", 30);
+  host().touchMove(kAway);
+  host().touchUp();
+  expectAt("@towel", kTowelRest, 0.25f);
+  EXPECT_EQ(opacity("@faceitem2"), 255 - 30);
+  host().advanceSeconds(0.4);
+  EXPECT_FALSE(node("@hintHand")->isVisible());
+  host().advanceSeconds(0.2);
+  EXPECT_TRUE(node("@hintHand")->isVisible());
+  host().touchDown(at("@towel"));  // no refusal after the towel
+  EXPECT_FLOAT_EQ(node("@towel")->getScaleX(), 0.8f);
+}
+
+TEST_F(SpaTest, AWipeThatIsDoneAlreadyFinishesOnTheFirstMove) {
+  struct Case {
+    int stepsBefore;
+    const char* tool;
+    const char* zone;
+    const char* overlay;
+    Vec2 rest;
+  };
+  const Case cases[] = {
+      {2, "@towel", "@facedummyitem", "@faceitem2", kTowelRest},
+      {6, "@item0", "@dust", "@dust", kCottonStickRest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    playSteps(c.stepsBefore);
+    node(c.overlay)->setOpacity(20);
+    host().touchDown(at(c.tool));
+    moveOver(c.zone, 1);
+    EXPECT_EQ(opacity(c.overlay), 0);
+    EXPECT_EQ(node(c.tool)->getPosition(), c.rest);
+    host().touchUp();
+    stepPlayedByHand();
+  }
+}
+
+TEST_F(SpaTest, TheShowerSteamerAndPimpleRemoverRunOnceOnATouchAndDoNotFollowTheFinger) {
+  struct Case {
+    int stepsBefore;
+    const char* tool;
+    const char* sound;
+    double soundAfter;
+    int selectionSounds;  // the shower has none
+  };
+  const Case cases[] = {
+      {1, "@shower", "sounds/showerrun.mp3", 0, 0},
+      {7, "@item1", "sounds/steamer.mp3", 0.6, 1},
+      {8, "@item2", "sounds/hair-pin-select.mp3", 1.6, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    playSteps(c.stepsBefore);
+    const std::size_t start = mark();
+    host().touchDown(at(c.tool));
+    host().touchMove(kAway);
+    EXPECT_NE(node(c.tool)->getPosition(), kAway);
+    host().touchUp();
+    host().tap(at(c.tool));  // a second touch during the run is not heard
+    host().advanceSeconds(c.soundAfter);
+    EXPECT_EQ(played(c.sound, start), 1);
+    EXPECT_EQ(played("sounds/selection.mp3", start), c.selectionSounds);
+    stepPlayedByHand();
+  }
+}
+
+TEST_F(SpaTest, ToolsAnswerOnlyInTheirOwnStep) {
+  const char* const later[] = {"@shower",           "@towel", "@btn1", "@item0", "@item1", "@item2",
+                               "@Darkcircleremover"};
+  for (const char* tool : later) {
+    SCOPED_TRACE(tool);
+    const Vec2 place = node(tool)->getPosition();
+    const std::size_t start = mark();
+    host().touchDown(at(tool));
+    host().touchMove(at("@facedummyitem"));
+    host().touchUp();
+    EXPECT_TRUE(soundsSince(start).empty());
+    EXPECT_EQ(node(tool)->getPosition(), place);
+  }
+  playSteps(1);
+  const std::size_t start = mark();
+  host().touchDown(at("@btn0"));
+  host().touchMove(at("@facedummyitem"));
+  host().touchUp();
+  EXPECT_TRUE(soundsSince(start).empty()) << "the first mask is on already";
+}
+
+TEST_F(SpaTest, ThePimplesGoOneByOneWithAPopAndTheDarkCirclesFadeAtTheFirstTouch) {
+  playSteps(8);
+  const std::size_t start = mark();
+  host().tap(at("@item2"));
+  const char* const pimples[] = {"@pimple3", "@pimple2", "@pimple1", "@pimple0"};
+  for (int n = 0; n < 4; ++n) {
+    host().advanceSeconds(1.4);
+    EXPECT_TRUE(node(pimples[n])->isVisible()) << pimples[n];
+    host().advanceSeconds(0.1);
+    EXPECT_FALSE(node(pimples[n])->isVisible()) << pimples[n];
+    EXPECT_EQ(played("sounds/hair-pin-select.mp3", start), n + 1);
+  }
+  host().advanceSeconds(3.1);
+
+  host().touchDown(at("@Darkcircleremover"));
+  host().touchMove(at("@darkcircles0"));
+  host().touchMove(kAway);
+  EXPECT_NE(node("@Darkcircleremover")->getPosition(), kAway) << "done: no longer carried";
+  host().touchUp();
+  host().advanceSeconds(0.4);
+  EXPECT_EQ(opacity("@darkcircle0"), 255);
+  host().advanceSeconds(1.7);
+  EXPECT_EQ(opacity("@darkcircle0"), 0);
+  EXPECT_EQ(opacity("@darkcircle1"), 255);
+}
+
+TEST_F(SpaTest, TheLastDarkCircleOpensTheRewardPopupForTheSpa) {
+  playSteps(11);
+  EXPECT_FALSE(node("@home")->isVisible());
+  EXPECT_FALSE(node("@next")->isVisible());
+  ASSERT_NE(node("@next_btn"), nullptr);
+  host().advanceSeconds(1.5);
+  host().tap(at("@next_btn"));
+  host().advanceSeconds(1);
+  EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kSpa);
+  EXPECT_EQ(runningLayer(), afterTheSpa());
+}
+
+// Home and next in the station's states: home always leaves for the map, writing 2, and stops
+// the station's script at once; next leaves for station 3 and lets a running script go on.
+struct LeaveCase {
+  const char* state;
+  int stepsBefore;
+  bool toolTouched;  // the next step's tool is touched a second before leaving
+  bool home;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<LeaveCase>& info) {
+  return std::string(info.param.state) + (info.param.home ? "Home" : "Next");
+}
+
+class SpaLeaveTest : public SpaTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SpaLeaveTest, HomeStopsTheScriptAndWritesTwoNextLeavesItRunning) {
+  const LeaveCase& c = GetParam();
+  playSteps(c.stepsBefore);
+  if (c.toolTouched) {
+    host().tap(at(kSteps[c.stepsBefore].tool));
+    host().advanceSeconds(1);
+  }
+  Node* layer = Director::instance().getRunningScene()->getChildren().front();
+  const int pointer = SettingsStore::shared().getInt(keys::kHandPointerPosition, -1);
+  host().tap(at(c.home ? "@home" : "@next"));
+  if (c.home) {
+    EXPECT_EQ(layer->getNumberOfRunningActions(), 0u) << "the rest of the run is cancelled";
+  } else if (c.toolTouched) {
+    EXPECT_GT(layer->getNumberOfRunningActions(), 0u) << "next leaves the run going";
+  }
+  host().advanceSeconds(1);
+  EXPECT_EQ(runningLayer(), c.home ? "GamePlaySceneSelection" : afterTheSpa());
+  EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1),
+            c.home ? kSpa : pointer);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SpaLeaveTest,
+                         ::testing::Values(LeaveCase{"MaskLive", 0, false, true},
+                                           LeaveCase{"MaskLive", 0, false, false},
+                                           LeaveCase{"Showering", 1, true, true},
+                                           LeaveCase{"Showering", 1, true, false},
+                                           LeaveCase{"EarCornerOpen", 6, false, true},
+                                           LeaveCase{"EarCornerOpen", 6, false, false},
+                                           LeaveCase{"PimplesGoing", 8, true, true},
+                                           LeaveCase{"PimplesGoing", 8, true, false}),
+                         nameOf);
+
+}  // namespace
