@@ -17,6 +17,7 @@
 #include "scenes/snapshot.h"
 #include "scenes/sound_paths.h"
 #include "stations/expression_sound.h"
+#include "stations/station_nodes.h"
 #include "stations/tap_step.h"
 #include "stations/touch_tools.h"
 
@@ -163,17 +164,8 @@ void GamePlaySceneCake::buildButtons() {
   adoptButtons(home, nullptr, camera);
 }
 
-Node* GamePlaySceneCake::partOf(Node* parent, const std::string& name) {
-  if (Node* found = childNamed(parent, name)) return found;
-  // A stand-in keeps the station playable: it is never drawn and never hit.
-  Node* standIn = Node::create();
-  standIn->setVisible(false);
-  if (parent) parent->addChild(standIn);
-  return standIn;
-}
-
 Node* GamePlaySceneCake::part(const std::string& name) {
-  return partOf(kitchen_.get(), name);
+  return childOrStandIn(kitchen_.get(), name);
 }
 
 void GamePlaySceneCake::loadKitchen() {
@@ -182,7 +174,7 @@ void GamePlaySceneCake::loadKitchen() {
   kitchen_->runAction(kitchenTimeline_.get());
   Node* plate = part("plate");
   for (int g = 0; g < kCakeGrids; ++g) {
-    plateLayers_[g] = dynamic_cast<Sprite*>(partOf(plate, "dec" + std::to_string(g + 1)));
+    plateLayers_[g] = dynamic_cast<Sprite*>(childOrStandIn(plate, "dec" + std::to_string(g + 1)));
     if (plateLayers_[g]) plateLayers_[g]->setVisible(false);
   }
   flyingPiece_ = dynamic_cast<Sprite*>(part("selecItem"));
@@ -316,7 +308,7 @@ void GamePlaySceneCake::addDecorating() {
   for (int b = 0; b < kCakeGrids; ++b) {
     const std::string segment = "gridCome" + std::to_string(b + 1);
     // No flag and no visibility test: the bar answers wherever it is, on every touch.
-    board_.arm(board_.add({.node = partOf(bar, "btn" + std::to_string(b)),
+    board_.arm(board_.add({.node = childOrStandIn(bar, "btn" + std::to_string(b)),
                            .endsTests = false,
                            .staysArmed = true,
                            .onTouch = [this, segment] {
@@ -481,10 +473,10 @@ void GamePlaySceneCake::buildPopup() {
   popup_->setAnchorPoint({0.5f, 0.5f});
   addChild(popup_, kPopupZ);
   popupTimeline_ = SceneDocuments::runTimelinePaused(popup_, kPopupFile);
-  popupHome_ = partOf(popup_, "home");
-  popupNext_ = partOf(popup_, "next_btn");
-  popupReplay_ = partOf(popup_, "replay");
-  popupCapture_ = partOf(popup_, "capture");
+  popupHome_ = childOrStandIn(popup_, "home");
+  popupNext_ = childOrStandIn(popup_, "next_btn");
+  popupReplay_ = childOrStandIn(popup_, "replay");
+  popupCapture_ = childOrStandIn(popup_, "capture");
   auto* text = dynamic_cast<Sprite*>(childNamed(childNamed(popup_, "popup"), "Text"));
   for (std::size_t i = 0; i < hearts_.size(); ++i) {
     hearts_[i] = dynamic_cast<ParticleSystem*>(childNamed(popup_, "heart" + std::to_string(i)));

@@ -47,7 +47,6 @@ class GamePlaySceneCake : public StationFrame {
 
  private:
   engine::Node* part(const std::string& name);
-  engine::Node* partOf(engine::Node* parent, const std::string& name);
   void buildButtons();
   void loadKitchen();
   void loadGuests();
