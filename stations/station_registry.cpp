@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "stations/cake.h"
 #include "stations/dress_up.h"
+#include "stations/hair_style.h"
 #include "stations/hand_spa.h"
 #include "stations/make_up.h"
 #include "stations/spa.h"
@@ -18,11 +19,12 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
-    &kSpaRecord,      // 2
-    &kHandSpaRecord,  // 4
-    &kMakeUpRecord,   // 5
-    &kDressUpRecord,  // 6
-    &kCakeRecord,     // 10
+    &kSpaRecord,        // 2
+    &kHairStyleRecord,  // 3
+    &kHandSpaRecord,    // 4
+    &kMakeUpRecord,     // 5
+    &kDressUpRecord,    // 6
+    &kCakeRecord,       // 10
 };
 
 class StationTable : public StationNavigation {

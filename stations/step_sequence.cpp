@@ -1,6 +1,8 @@
 #include "stations/step_sequence.h"
 
 #include <cassert>
+#include <cstdlib>
+#include <string>
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
@@ -16,6 +18,7 @@ using namespace engine;
 namespace {
 constexpr double kSweepLeadIn = 2.0;
 constexpr double kSweepLegSeconds = 1.0;
+constexpr int kExpressions = 9;  // the girls' numbered reactions
 
 // The action goes on the node itself, not on the chain's node.
 Steps& startOn(Steps& steps, Node* node, Steps::ActionMaker make) {
@@ -73,9 +76,25 @@ Steps& Steps::fadeOut(Node* node, double seconds) {
 }
 
 Steps& Steps::hide(Node* node) {
+  return showing(node, false);
+}
+
+Steps& Steps::show(Node* node) {
+  return showing(node, true);
+}
+
+Steps& Steps::showing(Node* node, bool visible) {
   WeakRef<Node> weak(node);
-  return call([weak] {
-    if (Node* n = weak.get()) n->setVisible(false);
+  return call([weak, visible] {
+    if (Node* n = weak.get()) n->setVisible(visible);
+  });
+}
+
+Steps& Steps::expression() {
+  return call([] {
+    const std::string path =
+        "sounds/expressions/" + std::to_string(std::rand() % kExpressions) + ".mp3";
+    AudioEngine::shared().playEffect(path, false, 1.0f, 0.0f, 1.0f);
   });
 }
 

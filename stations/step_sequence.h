@@ -53,8 +53,11 @@ class Steps {
   // several fades run side by side.
   Steps& fadeIn(engine::Node* node, double seconds);
   Steps& fadeOut(engine::Node* node, double seconds);
-  // Hides another node (held weakly).
+  // Hides or shows another node (held weakly).
   Steps& hide(engine::Node* node);
+  Steps& show(engine::Node* node);
+  // One of the girls' reactions at random: "sounds/expressions/" + (0 to 8) + ".mp3", once.
+  Steps& expression();
   // Enables a tool of the board: its row answers touches from now on.
   Steps& arm(ToolBoard& board, int tool);
   // Moves the node the chain runs on through the points, `secondsEach` per leg.
@@ -74,6 +77,8 @@ class Steps {
   engine::Action* runForeverOn(engine::Node* node) const;
 
  private:
+  Steps& showing(engine::Node* node, bool visible);
+
   std::vector<ActionMaker> makers_;
 };
 

@@ -69,7 +69,7 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
     const ToolRow& row = entry.row;
     if (!entry.state.armed || entry.state.carried || entry.state.held) continue;
     if (row.needsVisible && !row.node->isVisible()) continue;
-    if (!hits(row.node, point) || (row.when && !row.when())) continue;
+    if (!hits(row.hitNode ? row.hitNode : row.node, point) || (row.when && !row.when())) continue;
     if (answer.tool < 0) answer.tool = static_cast<int>(i);
     answer.endsTests = row.endsTests;
     switch (row.gesture) {

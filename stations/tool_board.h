@@ -58,6 +58,9 @@ struct RubTarget {
 
 struct ToolRow {
   engine::Node* node = nullptr;
+  // The node a touch must hit, when not the tool's own (the salon's folded towel on the shelf
+  // picks up the open one); hit whether visible or not.
+  engine::Node* hitNode = nullptr;
   Gesture gesture = Gesture::Tap;
   bool endsTests = true;       // a hit ends the touch tests
   bool needsVisible = false;   // a hidden tool does not answer

@@ -202,6 +202,25 @@ TEST_F(ToolBoardTest, ADragMeetingItsTargetIsDoneByBoxOrByFingerPoint) {
   EXPECT_FALSE(board_->isArmed(byPoint));
 }
 
+TEST_F(ToolBoardTest, ARowHitOnAnotherNodeCarriesItsOwn) {
+  Node* shelf = box(kAway);
+  Node* carried = box({700, 500});
+  carried->setVisible(false);
+  const int tool = board_->add({.node = carried,
+                                .hitNode = shelf,
+                                .gesture = Gesture::Drag,
+                                .restPosition = kAway,
+                                .letGo = GoBack::Snap});
+  board_->arm(tool);
+  EXPECT_EQ(board_->began({700, 500}).tool, -1) << "its own place is not where it is found";
+  EXPECT_EQ(board_->began(kAway).tool, tool);
+  board_->moved({300, 500});
+  EXPECT_EQ(carried->getPosition(), Vec2(300, 500));
+  EXPECT_EQ(shelf->getPosition(), kAway);
+  board_->ended();
+  EXPECT_EQ(carried->getPosition(), kAway);
+}
+
 TEST_F(ToolBoardTest, AHoldPausesWhenLiftedAndResumesForWhatIsLeft) {
   Node* bar = box({480, 500});
   bar->setScale(0.0f);
