@@ -11,9 +11,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kExitDocumentPath = "/quorvane_extra/universal/back_exit.xml";
-constexpr const char* kRulesDocumentPath =
-    "/quorvane_extra/universal/start_universal_landscape.txt";
 constexpr const char* kRequestTag = "Get Response";
 constexpr int kConnectTimeoutSeconds = 4;
 constexpr long kHttpOk = 200;
@@ -95,12 +92,15 @@ void Promotion::callForLinks() {
   }
 }
 
-void Promotion::requestDocument(const char* path, void (Promotion::*handler)(const HttpResponse&)) {
+void requestPromotionDocument(const char* path, Object* target, HttpClient::Callback callback) {
   HttpClient& client = HttpClient::shared();
-  // The client holds this object weakly: an answer after it died is dropped.
-  client.get(promotionServer() + path, kRequestTag, this,
-             [this, handler](const HttpResponse& response) { (this->*handler)(response); });
   client.setTimeoutForConnect(kConnectTimeoutSeconds);
+  client.get(promotionServer() + path, kRequestTag, target, std::move(callback));
+}
+
+void Promotion::requestDocument(const char* path, void (Promotion::*handler)(const HttpResponse&)) {
+  requestPromotionDocument(
+      path, this, [this, handler](const HttpResponse& response) { (this->*handler)(response); });
 }
 
 void Promotion::onHttpRequestCompleted(const HttpResponse& response) {

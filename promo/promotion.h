@@ -15,6 +15,16 @@
 #include "engine/platform/file_downloader.h"
 #include "engine/platform/http_client.h"
 
+// The paths of the two documents on the promotion server.
+inline constexpr const char* kExitDocumentPath = "/quorvane_extra/universal/back_exit.xml";
+inline constexpr const char* kRulesDocumentPath =
+    "/quorvane_extra/universal/start_universal_landscape.txt";
+
+// Asks the promotion server for one of its documents; the answer reaches `callback` while
+// `target` lives (the request holds it weakly, so a late answer for a destroyed screen is dropped).
+void requestPromotionDocument(const char* path, engine::Object* target,
+                              engine::HttpClient::Callback callback);
+
 class Promotion : public engine::Object {
  public:
   // The singleton, made on first use.

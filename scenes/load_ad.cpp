@@ -100,6 +100,11 @@ void loadAd::showImage() {
   // Any other use case: the loading screen stays until the screen ends.
 }
 
+void loadAd::onExit() {
+  if (isLoadingScreenShown()) SettingsStore::shared().setBool(keys::kIsOnLoading, false);
+  Animations::onExit();
+}
+
 void loadAd::loadInterstitial() {
   NDKHelper::RemoveSelectorsInGroup(kAdGroup);
   NDKHelper::AddSelector(kAdGroup, "onCloseReturn", &loadAd::onCloseReturn, this);

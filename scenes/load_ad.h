@@ -29,6 +29,8 @@ class loadAd : public Animations, public Music {
   void onCloseReturn(engine::Node* sender, void* data);
 
   bool isLoadingScreenShown() const;
+  // A screen left while its loading screen is up takes the loading screen with it.
+  void onExit() override;
 
  private:
   // Registers the close reply and asks the phone side to load the interstitial.

@@ -13,6 +13,7 @@
 #include "engine/scene/texture_cache.h"
 #include "promo/ndk_helper.h"
 #include "scenes/leave_screen.h"
+#include "scenes/main_ad.h"
 #include "scenes/node_hit.h"
 #include "scenes/scene_factory.h"
 #include "scenes/selection.h"
@@ -29,6 +30,7 @@ constexpr Vec2 kStarBurstPosition{182, 526};
 constexpr int kStarBurstZ = 6;
 constexpr float kEdgeBoxExtraHeight = 200;
 constexpr float kEdgeWidth = 3;
+constexpr int kPromotionOverlayZ = 30;
 
 }  // namespace
 
@@ -55,6 +57,7 @@ bool MainMenu::init() {
   starBurst_->setPosition(kStarBurstPosition);
   starBurst_->stopSystem();
   addChild(starBurst_, kStarBurstZ);
+  if (mainAd* overlay = mainAd::createmainAd(nullptr, this)) addChild(overlay, kPromotionOverlayZ);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
+#include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/photo_capture.h"
@@ -17,6 +18,8 @@ using namespace engine;
 namespace {
 
 constexpr int kMenuZ = 5;
+constexpr int kExitMenuZ = 30;
+constexpr float kExitMenuGlobalZ = 10;
 constexpr int kPictureZ = 0;
 constexpr int kBackgroundZ = -1;
 constexpr const char* kBackgroundPicture = "snapshotBg.png";
@@ -45,6 +48,10 @@ bool GamePlaySceneSnapShot::init() {
   addPicture();
   // Only what this screen no longer uses: the photo was just read afresh.
   TextureCache::instance().removeUnusedTextures();
+  if (exitMenu* menu = exitMenu::createExitMenu(nullptr, this)) {
+    menu->setGlobalZOrder(kExitMenuGlobalZ);
+    addChild(menu, kExitMenuZ);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/black_band.h"
+#include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/level_up.h"
 #include "scenes/selection.h"
@@ -51,8 +52,11 @@ void StationFrame::addBlackBand() {
 }
 
 void StationFrame::onEnter() {
-  // The exit-menu hook: the exit menu overlay goes in here, at record().exitMenuZ, when the
-  // promotion side provides it.
+  // A station enters once: the exit menu lives as long as it does.
+  if (record_.exitMenuZ) {
+    if (exitMenu* menu = exitMenu::createExitMenu(nullptr, this))
+      addChild(menu, *record_.exitMenuZ);
+  }
   loadAd::onEnter();
 }
 

@@ -125,6 +125,7 @@ class LineParser {
     // Without a URL: nothing at all was opened.
     if (*what == "not-opened") return set(PlayCommandKind::ExpectNotOpened) && optionalWord();
     if (*what == "scale-y") return set(PlayCommandKind::ExpectScaleY) && scaleTarget() && scale();
+    if (*what == "ended") return set(PlayCommandKind::ExpectEnded);
     if (*what == "colour") return set(PlayCommandKind::ExpectColour) && target() && colour();
     return fail("unknown expectation \"" + std::string(*what) + "\"");
   }

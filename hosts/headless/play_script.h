@@ -44,6 +44,7 @@ enum class PlayCommandKind {
   ExpectNotOpened,
   ExpectScaleY,
   ExpectColour,
+  ExpectEnded,
   PhoneClose,
   AppBackground,
   AppForeground,

@@ -241,6 +241,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::ExpectColour:
       expectColour(command);
       return;
+    case Kind::ExpectEnded:
+      if (!engine::Director::instance().isEnded()) fail(command.line, "the game has not ended");
+      return;
     case Kind::PhoneClose:
       closeInterstitial(command);
       return;

@@ -223,3 +223,12 @@ TEST_F(AdHostingTest, UnknownUseCaseLeavesTheScreenUp) {
 }
 
 }  // namespace
+
+TEST_F(AdHostingTest, LeavingDuringTheLoadingScreenClearsIsOnLoading) {
+  HeadlessHost& game = start();
+  game.advanceSeconds(1);
+  ASSERT_TRUE(store().getBool(keys::kIsOnLoading));
+  Director::instance().replaceScene(Scene::create(), 0.5);
+  game.advanceSeconds(1);
+  EXPECT_FALSE(store().getBool(keys::kIsOnLoading));
+}

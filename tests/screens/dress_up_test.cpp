@@ -195,11 +195,13 @@ TEST_F(DressUpTest, FailedCaptureBringsTheButtonsBack) {
 }
 
 TEST_F(DressUpTest, HomeWritesTheStationNumberEvenWhenNothingWasDone) {
+  host().advanceSeconds(kExitMenuGuardSeconds);
   tapNode("@home");
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kDressUp);
 }
 
 TEST_F(DressUpTest, NextWithoutTheMealStationLeadsToTheMap) {
+  host().advanceSeconds(kExitMenuGuardSeconds);
   tapNode("@next");
   host().advanceSeconds(1.0);
   EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");

@@ -267,6 +267,8 @@ class HairStyleLeaveTest : public HairStyleTest,
 TEST_P(HairStyleLeaveTest, HomeAndNextLeaveFromEveryState) {
   const auto [stage, home] = GetParam();
   playTo(stage);
+  // The exit menu locks the salon's touches for its first 3 s; the intro lasts 3.7 s.
+  if (stage == Stage::Intro) host().advanceSeconds(3.1);
   if (stage == Stage::Foam) {
     host().touchDown(kHandRest);  // some foam rubbed in, the hand gliding back
     host().touchMove(head());

@@ -71,12 +71,14 @@ TEST_F(MakeUpTest, LipstickColoursBothLipsAndMovesTheUpperLipEveryTime) {
 }
 
 TEST_F(MakeUpTest, HomeWritesFive) {
+  host().advanceSeconds(kExitMenuGuardSeconds);
   tapNode("@home");
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kMakeUp);
 }
 
 TEST_F(MakeUpTest, NextGoesOnToTheDressUpStationBeforeAnythingIsDone) {
   const int pointer = SettingsStore::shared().getInt(keys::kHandPointerPosition, -1);
+  host().advanceSeconds(kExitMenuGuardSeconds);
   tapNode("@next");
   host().advanceSeconds(0.6);
   EXPECT_EQ(runningLayer(), "GamePlayScenceDressUp");

@@ -10,8 +10,9 @@
 class WardrobeStationTest : public StationTest {
  protected:
   static constexpr double kIntroSeconds = 4.5;
-  static constexpr double kTraySlideSeconds = 0.6;  // 0.5 s slide and a frame or two
-  static constexpr double kFlightSeconds = 0.8;     // 0.7 s flight and the application
+  static constexpr double kExitMenuGuardSeconds = 3.1;  // the exit menu locks touches at first
+  static constexpr double kTraySlideSeconds = 0.6;      // 0.5 s slide and a frame or two
+  static constexpr double kFlightSeconds = 0.8;         // 0.7 s flight and the application
 
   std::string thumbnailName(int category, int item) const {
     return "@thumb" + std::to_string(category) + "-" + std::to_string(item);

@@ -42,8 +42,8 @@ def exit_document(base):
             "</ids><img>%s/pictures/exitImage.png</img>" % base)
 
 
-def rules_document(base):
-    return ("first=on|second=on|useCase=1|load=4|show=2"
+def rules_document(base, switches=("on", "on")):
+    return ("first=%s|second=%s|useCase=1|load=4|show=2" % switches +
             "|newApps=net.quorvane.dress,net.quorvane.stars,net.quorvane.garden,net.quorvane.fish"
             "|newImage=%s/pictures/newImage.png|promoted=net.quorvane.dressparty"
             "|promoImage=%s/pictures/adImage.png" % (base, base))
@@ -80,7 +80,7 @@ class Handler(BaseHTTPRequestHandler):
         if path == EXIT_PATH:
             name, body, kind = "exit", exit_document(base).encode(), "text/xml"
         elif path == RULES_PATH:
-            name, body, kind = "rules", rules_document(base).encode(), "text/plain"
+            name, body, kind = "rules", rules_document(base, self.server.switches).encode(), "text/plain"
         elif path in PICTURE_PATHS:
             name, file_name = PICTURE_PATHS[path]
             with open(os.path.join(self.server.pictures, file_name), "rb") as picture:
@@ -152,8 +152,10 @@ class PromoServer(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, pictures, faults, slow_seconds, verbose, request_log):
+    def __init__(self, port, pictures, faults, slow_seconds, verbose, request_log,
+                 switches=("on", "on")):
         super().__init__(("127.0.0.1", port), Handler)
+        self.switches = switches
         self.request_log = request_log
         self.pictures = pictures
         self.faults = faults
@@ -182,6 +184,13 @@ def fault_argument(text):
     return mode, target
 
 
+def switches_argument(text):
+    switches = tuple(text.split(","))
+    if len(switches) != 2 or any(switch not in ("on", "off") for switch in switches):
+        raise argparse.ArgumentTypeError("switches are FIRST,SECOND, each on or off")
+    return switches
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0, help="0: a free port")
@@ -195,10 +204,13 @@ def main():
                         help="stop when standard input ends (the test that started it is gone)")
     parser.add_argument("--request-log", metavar="FILE",
                         help="append a line \"GET PATH\" to FILE for every request")
+    parser.add_argument("--switches", type=switches_argument, default=("on", "on"),
+                        metavar="FIRST,SECOND", help="the rules document's two switches, "
+                        "each on or off (default on,on)")
     options = parser.parse_args()
 
     server = PromoServer(options.port, options.pictures, options.fault, options.slow_seconds,
-                         options.verbose, options.request_log)
+                         options.verbose, options.request_log, options.switches)
     # A test stops the server with SIGTERM: end as after Ctrl-C.
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
     if options.until_stdin_closes:

@@ -1,0 +1,148 @@
+#include "scenes/exit_menu.h"
+
+#include "app/settings_keys.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
+#include "engine/core/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/menu.h"
+#include "promo/ndk_helper.h"
+#include "promo/promotion.h"
+#include "scenes/scene_factory.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr long kHttpOk = 200;
+constexpr int kKeyPriority = 3;
+constexpr float kStartGuardSeconds = 3;
+constexpr float kPause = 0.5f;
+
+}  // namespace
+
+exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) {
+  return create(menu, layer);
+}
+
+exitMenu* exitMenu::create(Menu* menu, Layer* layer) {
+  return createInitialised<exitMenu>(menu, layer);
+}
+
+exitMenu::~exitMenu() {
+  // A fixed-priority listener has no node to go with.
+  if (keyListener_) EventDispatcher::instance().removeEventListener(keyListener_.get());
+}
+
+bool exitMenu::init(Menu* menu, Layer* layer) {
+  if (!Layer::init()) return false;
+  hostMenu_ = menu;
+  hostLayer_ = layer;
+  SettingsStore& store = SettingsStore::shared();
+  onMain_ = store.getBool(keys::kIsOnMain);
+  onLoading_ = store.getBool(keys::kIsOnLoading);
+  exitOnDisk_ = store.getBool(keys::kDownloadExitImageComplete);
+  touchListener_ = EventListenerTouchOneByOne::create();
+  touchListener_->setSwallowTouches(true);
+  touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touchListener_, this);
+
+  Promotion::instance()->callForLinks();
+  fitHost();
+
+  open_ = false;
+  startGuard_ = true;
+  disableSceneTouch();
+  runAction(Sequence::create({DelayTime::create(kStartGuardSeconds), CallFunc::create([this] {
+                                startGuard_ = false;
+                                enableSceneTouch();
+                              })}));
+  if (!exitOnDisk_) {
+    loadDefault();
+  } else {
+    requestPromotionDocument(kExitDocumentPath, this, [this](const HttpResponse& response) {
+      onHttpRequestCompleted(response);
+    });
+  }
+  return true;
+}
+
+void exitMenu::loadDefault() {
+  startGuard_ = false;
+  open_ = false;
+  listenForKeys();
+  dialog_.buildPlain(this);
+}
+
+void exitMenu::onHttpRequestCompleted(const HttpResponse& response) {
+  if (!response.succeeded || response.responseCode != kHttpOk || !exitOnDisk_) {
+    loadDefault();
+    return;
+  }
+  dialog_.buildWithPictures(this);
+  startGuard_ = false;
+  listenForKeys();
+}
+
+void exitMenu::listenForKeys() {
+  if (keyListener_) return;
+  keyListener_ = EventListenerKeyboard::create();
+  keyListener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
+  EventDispatcher::instance().addEventListenerWithFixedPriority(keyListener_.get(), kKeyPriority);
+}
+
+void exitMenu::onKeyReleased(KeyCode key, Event*) {
+  if (key != KeyCode::Back && key != KeyCode::Backspace) return;
+  if (open_) {
+    close();
+  } else {
+    open();
+  }
+}
+
+void exitMenu::open() {
+  dialog_.choosePair();
+  open_ = true;
+  hideBanner();
+  disableSceneTouch();
+  dialog_.playIn();
+  if (Menu* menu = hostMenu_.get()) menu->setEnabled(false);
+}
+
+void exitMenu::close() {
+  open_ = false;
+  onLoading_ = SettingsStore::shared().getBool(keys::kIsOnLoading);
+  fitHost();
+  dialog_.playOut();
+  if (Menu* menu = hostMenu_.get()) menu->setEnabled(true);
+  runAction(Sequence::create(
+      {DelayTime::create(kPause), CallFunc::create([this] { enableSceneTouch(); })}));
+}
+
+bool exitMenu::onTouchBegan(Touch* touch, Event*) {
+  if (startGuard_ || !dialog_.isBuilt()) return false;
+  const ExitDialog::Button button = dialog_.buttonAt(touch->getLocation());
+  if (button == ExitDialog::Button::None) return false;
+  if (button == ExitDialog::Button::Yes) {
+    log("EXITMENU: yes, the game ends");
+    Director::instance().end();
+    return false;
+  }
+  close();
+  dialog_.openStorePageOf(button);
+  return false;
+}
+
+void exitMenu::fitHost() {
+  SendMessageWithParams("showAd", nullptr);
+  setSceneScale(hostLayer_.get());
+  if (onMain_ || onLoading_) hideBanner();
+}
+
+void exitMenu::hideBanner() {
+  SendMessageWithParams("hideAd", nullptr);
+  if (Layer* layer = hostLayer_.get()) layer->setScaleY(1);
+}

@@ -1,0 +1,55 @@
+// exitMenu: the exit confirmation every station and the snapshot scene put over themselves. The
+// back key opens the dialog (ExitDialog) and closes it; "yes" ends the game, "no" and the store
+// buttons close it. While it is open the banner is hidden and the scene's touches are locked.
+// Building it asks the promotion downloader for what is still missing and fits the host to the
+// banner.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/input/event_listener.h"
+#include "engine/platform/http_client.h"
+#include "scenes/animations.h"
+#include "scenes/exit_dialog.h"
+#include "scenes/music.h"
+
+namespace engine {
+class Layer;
+class Menu;
+}  // namespace engine
+
+class exitMenu : public Animations, public Music {
+ public:
+  static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer);
+  static exitMenu* create(engine::Menu* menu, engine::Layer* layer);
+  ~exitMenu() override;
+
+  using Animations::init;
+  virtual bool init(engine::Menu* menu, engine::Layer* layer);
+
+  void loadDefault();
+  void onHttpRequestCompleted(const engine::HttpResponse& response);
+
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+
+  bool isOpen() const { return open_; }
+
+ private:
+  void listenForKeys();
+  void open();
+  void close();
+  // The banner back over the host, unless the main menu was shown or a loading screen is up.
+  void fitHost();
+  void hideBanner();
+
+  engine::WeakRef<engine::Menu> hostMenu_;
+  engine::WeakRef<engine::Layer> hostLayer_;
+  engine::Ref<engine::EventListenerTouchOneByOne> touchListener_;
+  engine::Ref<engine::EventListenerKeyboard> keyListener_;
+  ExitDialog dialog_;
+  bool open_ = false;
+  bool startGuard_ = true;
+  bool onMain_ = false;
+  bool onLoading_ = false;
+  bool exitOnDisk_ = false;
+};
