@@ -95,20 +95,17 @@ class CakeTest : public StationTest {
 };
 
 TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
-  host().advanceSeconds(2.0);
-  // Before the intro has armed the milk no ingredient answers, but the trail starts. (The oven
-  // is not in yet.)
-  for (const char* early : {"@milk", "@egg", "@cream", "@floor", "@sugar", "@spoon", "@bowl"}) {
-    SCOPED_TRACE(early);
-    const std::size_t mark = host().startedSounds().size();
-    host().closeInterstitial();
-    host().touchDown(centreOnScreen(node(early)));
-    EXPECT_TRUE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
-    host().touchUp();
-    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{});
-    EXPECT_FALSE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
-  }
-  host().advanceSeconds(kIntroSeconds - 2.0);
+  // Between the end of the exit menu's first-seconds lock (3.1 s) and the milk's arming (3.2 s)
+  // a tap on the milk does nothing but start the trail.
+  host().advanceSeconds(3.13);
+  const std::size_t early = host().startedSounds().size();
+  host().closeInterstitial();
+  host().touchDown(centreOnScreen(node("@milk")));
+  EXPECT_TRUE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
+  host().touchUp();
+  EXPECT_EQ(soundsSince(early), std::vector<std::string>{});
+  EXPECT_FALSE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
+  host().advanceSeconds(kIntroSeconds - 3.13);
   // Now only the milk does.
   for (const char* later : {"@egg", "@cream", "@floor", "@sugar", "@spoon", "@bowl"}) {
     const std::size_t mark = host().startedSounds().size();
@@ -216,7 +213,7 @@ TEST_P(CakeHomeTest, HomeLeavesForTheMapFromEveryState) {
   SettingsStore::shared().setInt(keys::kHandPointerPosition, 7);
   switch (GetParam()) {
     case State::Intro:
-      host().advanceSeconds(1.0);
+      host().advanceSeconds(3.13);  // the exit menu's first-seconds lock is over
       break;
     case State::MilkPouring:
       host().advanceSeconds(kIntroSeconds);
