@@ -101,6 +101,10 @@ void startPhotoCapture(loadAd& station, const std::vector<Node*>& hidden,
   static_cast<Node&>(station).setScale(1.0f, 1.0f);
   // The picture is read by the same path every time: drop the old one from the cache.
   TextureCache::instance().removeAllTextures();
+  capturePhoto(station, std::move(onScreenShot));
+}
+
+void capturePhoto(loadAd& station, ScreenShotDone onScreenShot) {
   WeakRef<loadAd> weak(&station);
   captureScreen(
       [weak, done = std::move(onScreenShot)](bool succeeded, const std::string& path) {
@@ -114,12 +118,14 @@ void finishPhotoCapture(loadAd& station, bool succeeded, Node* cameraButton,
   station.enableSceneTouch();
   if (cameraButton) cameraButton->stopAllActions();
   station.setSceneScale(&station);
+  // A failed capture still brings the buttons back, so the child is never left without a way
+  // on or home.
+  station.showSoundBtn();
+  setShown(shown, true);
   if (!succeeded) {
     log("photo: the capture failed");
     return;
   }
-  station.showSoundBtn();
-  setShown(shown, true);
   flashScreen(station);
   flyPhotoAway(station);
 }

@@ -36,9 +36,12 @@ using ScreenShotDone = std::function<void(bool succeeded, const std::string& pat
 void startPhotoCapture(loadAd& station, const std::vector<engine::Node*>& hidden,
                        ScreenShotDone onScreenShot);
 
+// The capture alone, for stations that tidy the screen their own way: the screen goes into
+// "GalleryImageName.png"; the completion is delivered only while the station still exists.
+void capturePhoto(loadAd& station, ScreenShotDone onScreenShot);
+
 // The completion in the stations that carry on: opens the touch lock, stops the camera
-// button's actions and re-applies the banner squeeze; on success shows the nodes and the sound
-// button again and flies the picture away to the bottom edge. A failed capture leaves the
-// nodes hidden.
+// button's actions, re-applies the banner squeeze and shows the nodes and the sound button
+// again; on success the picture then flies away to the bottom edge.
 void finishPhotoCapture(loadAd& station, bool succeeded, engine::Node* cameraButton,
                         const std::vector<engine::Node*>& shown);

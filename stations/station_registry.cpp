@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
+#include "stations/cake.h"
 #include "stations/dress_up.h"
 #include "stations/eating.h"
 #include "stations/hair_style.h"
@@ -25,6 +26,7 @@ const StationRecord* const kRecords[] = {
     &kMakeUpRecord,     // 5
     &kDressUpRecord,    // 6
     &kEatingRecord,     // 7
+    &kCakeRecord,       // 10
 };
 
 class StationTable : public StationNavigation {

@@ -11,6 +11,7 @@
 #include "engine/platform/audio_engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/particle_system.h"
+#include "stations/expression_sound.h"
 #include "stations/tool_board.h"
 
 using namespace engine;
@@ -18,7 +19,6 @@ using namespace engine;
 namespace {
 constexpr double kSweepLeadIn = 2.0;
 constexpr double kSweepLegSeconds = 1.0;
-constexpr int kExpressions = 9;  // the girls' numbered reactions
 
 // The action goes on the node itself, not on the chain's node.
 Steps& startOn(Steps& steps, Node* node, Steps::ActionMaker make) {
@@ -91,11 +91,8 @@ Steps& Steps::showing(Node* node, bool visible) {
 }
 
 Steps& Steps::expression() {
-  return call([] {
-    const std::string path =
-        "sounds/expressions/" + std::to_string(std::rand() % kExpressions) + ".mp3";
-    AudioEngine::shared().playEffect(path, false, 1.0f, 0.0f, 1.0f);
-  });
+  return call(
+      [] { AudioEngine::shared().playEffect(randomExpressionSound(), false, 1.0f, 0.0f, 1.0f); });
 }
 
 Steps& Steps::arm(ToolBoard& board, int tool) {

@@ -176,7 +176,7 @@ TEST_F(DressUpTest, PhotoShowsAsATiltedFramedPrintAfterAShortFlash) {
   EXPECT_EQ(shown("photoFlash.png"), nullptr) << "the flash is short";
 }
 
-TEST_F(DressUpTest, FailedCaptureLeavesTheButtonsHidden) {
+TEST_F(DressUpTest, FailedCaptureBringsTheButtonsBack) {
   host().advanceSeconds(kIntroSeconds);
   chooseItem(0, 1);
   // A writable "directory" that is a plain file: nothing can be written there.
@@ -184,8 +184,9 @@ TEST_F(DressUpTest, FailedCaptureLeavesTheButtonsHidden) {
   FileUtils::instance().setWritablePath(dataDir() + "/plain/");
   tapNode("@camera");
   host().advanceFrames(3);
+  // No child is left without a way on or home: the buttons are back, with no picture.
   for (const char* button : {"@home", "@next", "@camera"}) {
-    EXPECT_FALSE(node(button)->isVisible()) << button;
+    EXPECT_TRUE(node(button)->isVisible()) << button;
   }
   EXPECT_EQ(photosShown(), 0u);
   // The touch lock is open again: the player can still change the look.

@@ -354,7 +354,7 @@ TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByIts
   tapNode("@next");
   EXPECT_EQ(static_cast<ButtonsOfItsOwnStation*>(mainLayer())->answered, FrameButton::Next);
   host().advanceSeconds(0.6);
-  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection") << "the cake is not built: the map";
+  EXPECT_EQ(runningLayer(), "GamePlaySceneCake") << "the record's next station";
 }
 
 TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {

@@ -1,5 +1,4 @@
-// WardrobeStationTest: the headless fixture for the dress-up and make-up stations. Opens a
-// station straight from the game's own application and plays it the way a child would: category
+// WardrobeStationTest: the headless fixture for the dress-up and make-up stations: category
 // button, tray, page arrows, thumbnails, camera, home and next.
 #pragma once
 

@@ -33,13 +33,16 @@ bool isIgnored(const fs::path& path) {
 }
 
 // A recipe may only write below its own folder: no absolute paths, no "..", no empty parts.
+// A sound may also be named without any extension, where the game asks for it so: it is still
+// an MP3, and the audio layer knows it by its content.
 void checkOutputPath(const std::string& path, const std::string& extension) {
   bool bad = path.empty() || path[0] == '/' || path.find('\\') != std::string::npos ||
              path.find("//") != std::string::npos || path.back() == '/';
   for (const fs::path& part : fs::path(path)) bad = bad || part == ".." || part == ".";
   if (bad)
     throw RecipeError("output path \"" + path + "\" must be relative and stay below the recipe");
-  if (!path.ends_with(extension))
+  const bool bareSound = extension == ".mp3" && !fs::path(path).has_extension();
+  if (!path.ends_with(extension) && !bareSound)
     throw RecipeError("output path \"" + path + "\" must end in " + extension);
 }
 

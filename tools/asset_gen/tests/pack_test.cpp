@@ -59,7 +59,8 @@ class PackTest : public ::testing::Test {
     write("misc/ui.pictures",
           "picture a.png 8 8\n  background red\n"
           "picture Sub/b{n}.png 8 8 n=1..3\n  circle 4 4 3 fill hue\n");
-    write("sounds/fx.sounds", "sound click.mp3\n  note noise 8000 0.05\n");
+    write("sounds/fx.sounds",
+          "sound click.mp3\n  note noise 8000 0.05\nsound bare\n  note noise 8000 0.05\n");
     write("scenes/Main.csb", "{\"nodes\": []}\n");
     write("starsPop/particles/p.plist", "<plist/>\n");
     write("misc/.hidden", "x");
@@ -73,10 +74,10 @@ class PackTest : public ::testing::Test {
 TEST_F(PackTest, MirrorsSourcesIntoTheSearchFolders) {
   writeTypicalSources();
   RunCounts counts = build();
-  EXPECT_EQ(counts.written, 7);
+  EXPECT_EQ(counts.written, 8);
   EXPECT_EQ(counts.failed, 0);
   for (const char* file : {"misc/a.png", "misc/Sub/b1.png", "misc/Sub/b3.png", "sounds/click.mp3",
-                           "scenes/Main.csb", "starsPop/particles/p.plist"}) {
+                           "sounds/bare", "scenes/Main.csb", "starsPop/particles/p.plist"}) {
     EXPECT_TRUE(fs::is_regular_file(pack_() / file)) << file;
   }
   EXPECT_EQ(read(pack_() / "scenes/Main.csb"), "{\"nodes\": []}\n");
@@ -90,7 +91,7 @@ TEST_F(PackTest, RebuildsOnlyWhatIsStaleAndPrunesWhatIsGone) {
   build();
   RunCounts again = build();
   EXPECT_EQ(again.written, 0);
-  EXPECT_EQ(again.upToDate, 7);
+  EXPECT_EQ(again.upToDate, 8);
 
   write("misc/ui.pictures", "picture a.png 8 8\n  background blue\n");  // family dropped
   fs::last_write_time(sources_() / "misc/ui.pictures",
@@ -126,6 +127,10 @@ TEST_F(PackTest, RefusesFaultySources) {
       {"misc/a.pictures", "picture /a.png 8 8\n", "misc/a.pictures:1: output path"},
       {"misc/a.pictures", "picture a.mp3 8 8\n",
        "misc/a.pictures:1: output path \"a.mp3\" must end in .png"},
+      {"misc/a.pictures", "picture a 8 8\n",
+       "misc/a.pictures:1: output path \"a\" must end in .png"},
+      {"sounds/a.sounds", "sound a.wav\n  rest 0.1\n",
+       "sounds/a.sounds:1: output path \"a.wav\" must end in .mp3"},
       {"misc/a.pictures", "picture a.png 8 8\npicture a.png 8 8\n", "misc/a.png comes from both"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,349 @@
+// The cake kitchen: steps that answer only in their turn, the oven's two taps, decorations that
+// stack by grid, serving in order, home from every state, the station's own reward popup and its
+// photo, and a failed photo that gives the child the popup back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings_keys.h"
+#include "engine/platform/audio_engine.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/recording_audio_engine.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/particle_system.h"
+#include "screens/station_fixture.h"
+#include "stations/cake.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kCake = 10;
+constexpr double kIntroSeconds = 3.3;    // the milk is armed 3.2 s after the entrance
+constexpr double kLandingSeconds = 0.8;  // a decoration's 0.7 s flight and its landing
+
+// Each kitchen step and how long its sequence runs until the next one is armed.
+struct KitchenStep {
+  const char* node;
+  double seconds;
+};
+constexpr KitchenStep kKitchen[] = {
+    {"@milk", 5.0},  {"@egg", 3.5},  {"@cream", 4.3}, {"@floor", 4.0}, {"@sugar", 4.0},
+    {"@spoon", 7.0}, {"@bowl", 5.3}, {"@oven", 7.3},  {"@oven", 3.0},
+};
+// Serving, in order: each item and the time until the next one is armed (the last: the popup's
+// text animation, when the popup's buttons have come in).
+constexpr KitchenStep kServing[] = {
+    {"@spoon1", 4.6}, {"@glass1", 4.4}, {"@spoon2", 4.6},
+    {"@glass2", 4.4}, {"@spoon3", 4.6}, {"@glass3", 7.0},
+};
+
+class CakeTest : public StationTest {
+ protected:
+  void SetUp() override {
+    StationTest::SetUp();
+    openStation(kCake);
+  }
+
+  GamePlaySceneCake* cake() const {
+    Scene* scene = Director::instance().getRunningScene();
+    return scene ? dynamic_cast<GamePlaySceneCake*>(scene->getChildren().front()) : nullptr;
+  }
+  Menu* soundButton() const {
+    for (Node* child : cake()->getChildren()) {
+      if (auto* menu = dynamic_cast<Menu*>(child)) return menu;
+    }
+    return nullptr;
+  }
+  static RecordingAudioEngine& audio() {
+    return dynamic_cast<RecordingAudioEngine&>(AudioEngine::shared());
+  }
+  // Whether an effect started looping after the last stop of every effect.
+  static bool aLoopIsLeftPlaying() {
+    bool looping = false;
+    for (const AudioCall& call : audio().calls()) {
+      if (call.op == AudioCall::Op::StopAllEffects) looping = false;
+      if (call.op == AudioCall::Op::PlayEffect && call.loop) looping = true;
+    }
+    return looping;
+  }
+  void play(const KitchenStep* steps, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      tapNode(steps[i].node);
+      host().advanceSeconds(steps[i].seconds);
+    }
+  }
+  void playKitchen() {
+    host().advanceSeconds(kIntroSeconds);
+    play(kKitchen, std::size(kKitchen));
+  }
+  void choose(int grid, int item) {
+    tapNode("@btn" + std::to_string(grid - 1));
+    host().advanceSeconds(0.5);
+    tapNode("@dec" + std::to_string(grid) + std::to_string(item));
+    host().advanceSeconds(kLandingSeconds);
+  }
+  void decorateAndServe() {
+    playKitchen();
+    choose(1, 2);
+    tapNode("@tickBtn");
+    host().advanceSeconds(2.2);
+    play(kServing, std::size(kServing));
+  }
+};
+
+TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
+  // Between the end of the exit menu's first-seconds lock (3.1 s) and the milk's arming (3.2 s)
+  // a tap on the milk does nothing but start the trail.
+  host().advanceSeconds(3.13);
+  const std::size_t early = host().startedSounds().size();
+  host().closeInterstitial();
+  host().touchDown(centreOnScreen(node("@milk")));
+  EXPECT_TRUE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
+  host().touchUp();
+  EXPECT_EQ(soundsSince(early), std::vector<std::string>{});
+  EXPECT_FALSE(dynamic_cast<ParticleSystem*>(node("@trail"))->isActive());
+  host().advanceSeconds(kIntroSeconds - 3.13);
+  // Now only the milk does.
+  for (const char* later : {"@egg", "@cream", "@floor", "@sugar", "@spoon", "@bowl"}) {
+    const std::size_t mark = host().startedSounds().size();
+    tapNode(later);
+    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << later;
+  }
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@milk");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
+  EXPECT_FALSE(node("@camera")->isVisible()) << "the station never shows its camera";
+}
+
+TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
+  host().advanceSeconds(kIntroSeconds);
+  play(kKitchen, 7);  // up to the bake step
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@oven");
+  host().advanceSeconds(6.0);
+  tapNode("@oven");  // still baking: ignored
+  host().advanceSeconds(1.3);
+  std::vector<std::string> baking = soundsSince(mark);
+  ASSERT_EQ(baking.size(), 4u);
+  EXPECT_EQ(baking[0], "sounds/cake/button-machine.mp3");
+  EXPECT_EQ(baking[1], "sounds/cake/stove-1");
+  EXPECT_EQ(baking[2], "sounds/cake/Microwave Sounds.mp3");
+  EXPECT_TRUE(startsWith(baking[3], "sounds/expressions/")) << baking[3];
+  EXPECT_TRUE(node("@hintHand")->isVisible());
+
+  const std::size_t done = host().startedSounds().size();
+  tapNode("@oven");
+  EXPECT_FALSE(node("@hintHand")->isVisible());
+  host().advanceSeconds(3.0);
+  const std::vector<std::string> out = soundsSince(done);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[1], "sounds/cake/Microwave Sounds.mp3");
+  EXPECT_EQ(node("@btns")->getPosition(), Vec2(0, 0)) << "the bar is on screen";
+}
+
+TEST_F(CakeTest, ChoicesReplaceWithinAGridAndStackAcrossGrids) {
+  playKitchen();
+  choose(1, 3);
+  choose(1, 5);
+  EXPECT_EQ(picture("@plate/dec1"), "cake/1/5.png");
+  EXPECT_FALSE(node("@plate/dec2")->isVisible());
+  choose(2, 2);
+  EXPECT_EQ(picture("@plate/dec1"), "cake/1/5.png");
+  EXPECT_EQ(picture("@plate/dec2"), "cake/2/2.png");
+  EXPECT_TRUE(node("@plate/dec2")->isVisible());
+  EXPECT_FALSE(node("@selecItem")->isVisible());
+}
+
+TEST_F(CakeTest, TheTickPulsesOnlyOnceAPieceHasLanded) {
+  playKitchen();
+  Node* tick = node("@tickBtn");
+  tapNode("@btn0");
+  host().advanceSeconds(0.5);
+  tapNode("@dec11");
+  EXPECT_FALSE(tick->isVisible());
+  host().advanceSeconds(kLandingSeconds);
+  EXPECT_TRUE(tick->isVisible());
+  EXPECT_GT(tick->getNumberOfRunningActions(), 0u);
+  // Another choice stops the pulse, and touches wait for the landing.
+  tapNode("@dec14");
+  EXPECT_EQ(tick->getNumberOfRunningActions(), 0u);
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << "touches are locked in flight";
+  host().advanceSeconds(kLandingSeconds);
+  EXPECT_GT(tick->getNumberOfRunningActions(), 0u);
+  tapNode("@tickBtn");
+  EXPECT_FALSE(tick->isVisible());
+  EXPECT_EQ(node("@btns")->getPosition(), Vec2(-160, 0)) << "the bar goes out";
+}
+
+TEST_F(CakeTest, GuestsAreServedInOrderAndEachItemOnce) {
+  playKitchen();
+  choose(4, 6);
+  tapNode("@tickBtn");
+  host().advanceSeconds(2.2);
+  for (const char* early : {"@glass1", "@spoon2", "@glass3"}) {
+    const std::size_t mark = host().startedSounds().size();
+    tapNode(early);
+    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << early;
+  }
+  tapNode("@spoon1");
+  host().advanceSeconds(0.5);
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@spoon1");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << "the slice answers once";
+  host().advanceSeconds(4.1);
+  EXPECT_EQ(picture("@spoon1"), "cake/spoonEmpty.png");
+  const std::size_t drink = host().startedSounds().size();
+  tapNode("@glass1");
+  host().advanceSeconds(1.1);
+  EXPECT_EQ(soundsSince(drink),
+            (std::vector<std::string>{"sounds/selection.mp3", "sounds/cake/drink.mp3"}));
+}
+
+// Home leaves for the map, writes 0 and leaves no sound playing, whatever the state.
+enum class State { Intro, MilkPouring, Baking, Decorating, Serving, RewardPopup };
+
+class CakeHomeTest : public CakeTest, public ::testing::WithParamInterface<State> {};
+
+TEST_P(CakeHomeTest, HomeLeavesForTheMapFromEveryState) {
+  SettingsStore::shared().setInt(keys::kHandPointerPosition, 7);
+  switch (GetParam()) {
+    case State::Intro:
+      host().advanceSeconds(3.13);  // the exit menu's first-seconds lock is over
+      break;
+    case State::MilkPouring:
+      host().advanceSeconds(kIntroSeconds);
+      tapNode("@milk");
+      host().advanceSeconds(1.0);
+      break;
+    case State::Baking:
+      host().advanceSeconds(kIntroSeconds);
+      play(kKitchen, 7);
+      tapNode("@oven");
+      host().advanceSeconds(2.0);
+      break;
+    case State::Decorating:
+      playKitchen();
+      choose(3, 1);
+      break;
+    case State::Serving:
+      playKitchen();
+      choose(3, 1);
+      tapNode("@tickBtn");
+      host().advanceSeconds(2.2);
+      tapNode("@spoon1");
+      host().advanceSeconds(1.0);
+      break;
+    case State::RewardPopup:
+      decorateAndServe();
+      break;
+  }
+  if (GetParam() == State::MilkPouring || GetParam() == State::Baking) {
+    EXPECT_TRUE(aLoopIsLeftPlaying()) << "the pour and the oven loop";
+  }
+  tapNode("@home");
+  EXPECT_FALSE(aLoopIsLeftPlaying());
+  EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), 0);
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+}
+
+std::string stateName(const ::testing::TestParamInfo<State>& info) {
+  static const char* const kNames[] = {"Intro",      "MilkPouring", "Baking",
+                                       "Decorating", "Serving",     "RewardPopup"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CakeHomeTest,
+                         ::testing::Values(State::Intro, State::MilkPouring, State::Baking,
+                                           State::Decorating, State::Serving, State::RewardPopup),
+                         stateName);
+
+TEST_F(CakeTest, ThePopupHasHomeReplayAndAPhotoButNoNext) {
+  decorateAndServe();
+  for (const char* shown : {"@levelUpMenu/home", "@levelUpMenu/replay", "@capture"}) {
+    EXPECT_TRUE(node(shown)->isVisible()) << shown;
+  }
+  EXPECT_FALSE(node("@next_btn")->isVisible());
+  EXPECT_EQ(picture("@popup/Text"), "LevelUpReward/text2.png");
+  EXPECT_FALSE(cake()->isTouchBlocked());
+}
+
+// The popup's home and replay: both write 0 to the pointer; replay is a fresh kitchen.
+struct PopupCase {
+  const char* button;
+  const char* leadsTo;
+};
+
+class CakePopupTest : public CakeTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(CakePopupTest, PopupButtonsLeaveWritingZero) {
+  decorateAndServe();
+  SettingsStore::shared().setInt(keys::kHandPointerPosition, 7);
+  tapNode(GetParam().button);
+  EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), 0);
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(runningLayer(), GetParam().leadsTo);
+  if (runningLayer() == "GamePlaySceneCake") {
+    const std::size_t mark = host().startedSounds().size();
+    tapNode("@milk");
+    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << "nothing is armed yet";
+    EXPECT_FALSE(node("@plate")->isVisible());
+  }
+}
+
+std::string popupName(const ::testing::TestParamInfo<PopupCase>& info) {
+  return info.index == 0 ? "Home" : "Replay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, CakePopupTest,
+                         ::testing::Values(PopupCase{"@levelUpMenu/home", "GamePlaySceneSelection"},
+                                           PopupCase{"@levelUpMenu/replay", "GamePlaySceneCake"}),
+                         popupName);
+
+TEST_F(CakeTest, ThePhotoRefusesTouchesThenFadesToTheSnapshot) {
+  decorateAndServe();
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@capture");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/camera.mp3"});
+  EXPECT_TRUE(cake()->isTouchBlocked());
+  for (const char* hidden : {"@levelUpMenu", "@home"}) EXPECT_FALSE(node(hidden)->isVisible());
+  EXPECT_FALSE(soundButton()->isVisible());
+  tapNode("@home");
+  EXPECT_EQ(soundsSince(mark).size(), 1u) << "no touch is taken any more";
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSnapShot");
+  EXPECT_TRUE(std::filesystem::exists(dataDir() + "/GalleryImageName.png"));
+}
+
+TEST_F(CakeTest, AFailedPhotoBringsThePopupAndTheButtonsBack) {
+  decorateAndServe();
+  // A writable "directory" that is a plain file: nothing can be written there.
+  std::ofstream(dataDir() + "/plain") << "x";
+  FileUtils::instance().setWritablePath(dataDir() + "/plain/");
+  tapNode("@capture");
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneCake");
+  for (const char* shown :
+       {"@levelUpMenu", "@levelUpMenu/home", "@levelUpMenu/replay", "@capture", "@home"}) {
+    EXPECT_TRUE(node(shown)->isVisible()) << shown;
+  }
+  EXPECT_FALSE(node("@next_btn")->isVisible());
+  EXPECT_TRUE(soundButton()->isVisible());
+  EXPECT_FALSE(cake()->isTouchBlocked());
+  EXPECT_TRUE(cake()->isSceneTouchEnable());
+  // The child can try again, or leave.
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@capture");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/camera.mp3"});
+  host().advanceSeconds(1.0);
+  tapNode("@levelUpMenu/home");
+  host().advanceSeconds(1.0);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+}
+
+}  // namespace
