@@ -4,7 +4,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -18,7 +17,6 @@ using namespace engine;
 namespace {
 
 constexpr long kHttpOk = 200;
-constexpr int kKeyPriority = 3;
 constexpr float kStartGuardSeconds = 3;
 constexpr float kPause = 0.5f;
 
@@ -32,11 +30,6 @@ exitMenu* exitMenu::create(Menu* menu, Layer* layer) {
   return createInitialised<exitMenu>(menu, layer);
 }
 
-exitMenu::~exitMenu() {
-  // A fixed-priority listener has no node to go with.
-  if (keyListener_) EventDispatcher::instance().removeEventListener(keyListener_.get());
-}
-
 bool exitMenu::init(Menu* menu, Layer* layer) {
   if (!Layer::init()) return false;
   hostMenu_ = menu;
@@ -45,10 +38,7 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
   onMain_ = store.getBool(keys::kIsOnMain);
   onLoading_ = store.getBool(keys::kIsOnLoading);
   exitOnDisk_ = store.getBool(keys::kDownloadExitImageComplete);
-  touchListener_ = EventListenerTouchOneByOne::create();
-  touchListener_->setSwallowTouches(true);
-  touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touchListener_, this);
+  listeners_.listenForTouches(this, [this](Touch* t, Event* e) { return onTouchBegan(t, e); });
 
   Promotion::instance()->callForLinks();
   fitHost();
@@ -88,10 +78,7 @@ void exitMenu::onHttpRequestCompleted(const HttpResponse& response) {
 }
 
 void exitMenu::listenForKeys() {
-  if (keyListener_) return;
-  keyListener_ = EventListenerKeyboard::create();
-  keyListener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-  EventDispatcher::instance().addEventListenerWithFixedPriority(keyListener_.get(), kKeyPriority);
+  listeners_.listenForKeys([this](KeyCode key, Event* e) { onKeyReleased(key, e); });
 }
 
 void exitMenu::onKeyReleased(KeyCode key, Event*) {

@@ -11,6 +11,7 @@
 #include "scenes/animations.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/music.h"
+#include "scenes/overlay_listeners.h"
 
 namespace engine {
 class Layer;
@@ -21,7 +22,6 @@ class exitMenu : public Animations, public Music {
  public:
   static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer);
   static exitMenu* create(engine::Menu* menu, engine::Layer* layer);
-  ~exitMenu() override;
 
   using Animations::init;
   virtual bool init(engine::Menu* menu, engine::Layer* layer);
@@ -44,8 +44,7 @@ class exitMenu : public Animations, public Music {
 
   engine::WeakRef<engine::Menu> hostMenu_;
   engine::WeakRef<engine::Layer> hostLayer_;
-  engine::Ref<engine::EventListenerTouchOneByOne> touchListener_;
-  engine::Ref<engine::EventListenerKeyboard> keyListener_;
+  OverlayListeners listeners_;
   ExitDialog dialog_;
   bool open_ = false;
   bool startGuard_ = true;

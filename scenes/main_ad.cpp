@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/url_opener.h"
 #include "engine/scene/director.h"
@@ -28,7 +27,6 @@ constexpr const char* kOverlayFile = "mainAd.csb";
 constexpr const char* kNull = "NULL";
 constexpr float kGlobalZ = 20;
 constexpr long kHttpOk = 200;
-constexpr int kKeyPriority = 3;
 constexpr float kStartGuardSeconds = 4;
 constexpr float kPause = 0.5f;
 constexpr float kLinkPause = 0.2f;
@@ -53,11 +51,6 @@ mainAd* mainAd::create(Menu* menu, Layer* layer) {
   return createInitialised<mainAd>(menu, layer);
 }
 
-mainAd::~mainAd() {
-  // A fixed-priority listener has no node to go with.
-  if (keyListener_) EventDispatcher::instance().removeEventListener(keyListener_.get());
-}
-
 bool mainAd::init(Menu* menu, Layer* layer) {
   if (!Layer::init()) return false;
   hostMenu_ = menu;
@@ -68,10 +61,7 @@ bool mainAd::init(Menu* menu, Layer* layer) {
   adOnDisk_ = store.getBool(keys::kDownloadAdImageComplete);
   exitOnDisk_ = store.getBool(keys::kDownloadExitImageComplete);
   newAppsOnDisk_ = store.getBool(keys::kDownloadThumbImageComplete);
-  touchListener_ = EventListenerTouchOneByOne::create();
-  touchListener_->setSwallowTouches(true);
-  touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  EventDispatcher::instance().addEventListenerWithSceneGraphPriority(touchListener_, this);
+  listeners_.listenForTouches(this, [this](Touch* t, Event* e) { return onTouchBegan(t, e); });
   setAdShowing(false);
 
   root_ = SceneDocuments::createNode(kOverlayFile);
@@ -210,10 +200,7 @@ void mainAd::loadDefault2() {
 }
 
 void mainAd::listenForKeys() {
-  if (keyListener_) return;
-  keyListener_ = EventListenerKeyboard::create();
-  keyListener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-  EventDispatcher::instance().addEventListenerWithFixedPriority(keyListener_.get(), kKeyPriority);
+  listeners_.listenForKeys([this](KeyCode key, Event* e) { onKeyReleased(key, e); });
 }
 
 // The new-apps tile --------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "scenes/animations.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/music.h"
+#include "scenes/overlay_listeners.h"
 
 namespace engine {
 class Layer;
@@ -27,7 +28,6 @@ class mainAd : public Animations, public Music {
  public:
   static mainAd* createmainAd(engine::Menu* menu, engine::Layer* layer);
   static mainAd* create(engine::Menu* menu, engine::Layer* layer);
-  ~mainAd() override;
 
   using Animations::init;
   virtual bool init(engine::Menu* menu, engine::Layer* layer);
@@ -63,8 +63,7 @@ class mainAd : public Animations, public Music {
 
   engine::WeakRef<engine::Menu> hostMenu_;
   engine::WeakRef<engine::Layer> hostLayer_;
-  engine::Ref<engine::EventListenerTouchOneByOne> touchListener_;
-  engine::Ref<engine::EventListenerKeyboard> keyListener_;
+  OverlayListeners listeners_;
   // Children of this layer's tree, so they live as long as it does.
   engine::Node* root_ = nullptr;
   engine::Ref<engine::Timeline> timeline_;
