@@ -3,9 +3,17 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kExpressionCount = 9;
+
+std::string randomNumbered(const char* prefix, int count) {
+  return prefix + std::to_string(std::rand() % count) + ".mp3";
 }
 
+}  // namespace
+
 std::string randomExpressionSound() {
-  return "sounds/expressions/" + std::to_string(std::rand() % kExpressionCount) + ".mp3";
+  return randomNumbered("sounds/expressions/", 9);
+}
+
+std::string randomSpaExpressionSound() {
+  return randomNumbered("sounds/spaExp/", 5);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "scenes/sound_paths.h"
+#include "stations/expression_sound.h"
 #include "stations/station_nodes.h"
 
 using namespace engine;
@@ -45,7 +46,6 @@ constexpr float kChosenCellScale = 2.0f;
 constexpr double kRefuseSeconds = 0.5;  // after a tool is let go
 constexpr uint8_t kFilled = 240;
 constexpr uint8_t kCleared = 21;
-constexpr int kExpressions = 5;
 constexpr const char* kRubbing = "sounds/rubbing.mp3";
 
 }  // namespace
@@ -107,9 +107,8 @@ void GamePlaySceneHandSpa::findPanels() {
 }
 
 Steps GamePlaySceneHandSpa::expression() {
-  return Steps().call(this, [](GamePlaySceneHandSpa* spa) {
-    spa->playEffect(numbered("sounds/spaExp/", std::rand() % kExpressions, ".mp3"));
-  });
+  return Steps().call(
+      this, [](GamePlaySceneHandSpa* spa) { spa->playEffect(randomSpaExpressionSound()); });
 }
 
 Steps GamePlaySceneHandSpa::reaction() {

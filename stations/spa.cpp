@@ -9,6 +9,7 @@
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "scenes/sound_paths.h"
+#include "stations/expression_sound.h"
 #include "stations/station_nodes.h"
 #include "stations/touch_tools.h"
 
@@ -36,7 +37,6 @@ enum Tool : int {
 constexpr std::size_t kBurst = 0;
 constexpr std::size_t kTrail = 1;
 
-constexpr int kExpressions = 5;
 constexpr const char* kRubbingSound = "sounds/rubbing-sound.mp3";
 constexpr const char* kTowelSound = "sounds/rubbing.mp3";
 constexpr const char* kShowerSound = "sounds/showerrun.mp3";
@@ -379,7 +379,7 @@ Steps GamePlaySceneSpa::reaction() const {
 }
 
 void GamePlaySceneSpa::playExpression() {
-  playEffect("sounds/spaExp/" + std::to_string(std::rand() % kExpressions) + ".mp3");
+  playEffect(randomSpaExpressionSound());
 }
 
 void GamePlaySceneSpa::playFromEarRest(const char* animation) {
