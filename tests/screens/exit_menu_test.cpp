@@ -1,5 +1,6 @@
-// The exit menu over every station that has one, in its first 3 s: touches do nothing, on the
-// station's frame buttons as anywhere, while the back key opens the dialog at once.
+// The exit menu over every station that has one, in its first 3 s: touches do nothing on the
+// station's frame buttons, the back key opens the dialog at once, and the banner stays hidden
+// under the loading screen.
 #include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "screens/station_fixture.h"
@@ -18,11 +19,13 @@ class ExitMenuGuardTest : public StationTest, public ::testing::WithParamInterfa
   // The dialog's buttons stay off the screen until it has come in.
   bool dialogOnScreen() const {
     Node* no = node("@text/no");
-    if (!no) return false;
-    const Vec2 centre = centreOnScreen(no);
-    return centre.x >= 0 && centre.x <= 960 && centre.y >= 0 && centre.y <= 640;
+    return no && Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no));
   }
   int pointer() const { return SettingsStore::shared().getInt(keys::kHandPointerPosition, -1); }
+  std::vector<std::string> sentSince(std::size_t mark) const {
+    const std::vector<std::string> all = host().sentBridgeMethods();
+    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
+  }
 };
 
 TEST_P(ExitMenuGuardTest, HomeAndNextWaitOutTheFirstThreeSeconds) {
@@ -45,17 +48,25 @@ TEST_P(ExitMenuGuardTest, HomeAndNextWaitOutTheFirstThreeSeconds) {
   EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
 }
 
-TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnce) {
+// The banner stays hidden under the loading screen: the exit menu's own fit shows it, and hides
+// it again at once, when it is built and when its dialog closes.
+TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnceAndTheBannerStaysHidden) {
   if (!station()) GTEST_SKIP() << "no exit menu over station " << GetParam();
   HeadlessHost& game = openStation(GetParam());
+  EXPECT_EQ(sentSince(0),
+            (std::vector<std::string>{"hideAd", "requestAdMobInterstitial", "showAd", "hideAd"}));
   EXPECT_FALSE(dialogOnScreen());
   game.advanceSeconds(0.5);
+  std::size_t mark = host().sentBridgeMethods().size();
   game.pressBack();
   game.advanceSeconds(0.6);
   EXPECT_TRUE(dialogOnScreen());
+  EXPECT_EQ(sentSince(mark), std::vector<std::string>{"hideAd"});
+  mark = host().sentBridgeMethods().size();
   tapNode("@text/no");
   game.advanceSeconds(0.6);
   EXPECT_FALSE(dialogOnScreen());
+  EXPECT_EQ(sentSince(mark), (std::vector<std::string>{"showAd", "hideAd"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, ExitMenuGuardTest, ::testing::Range(1, 11));
