@@ -58,6 +58,8 @@ class GamePlaySceneStage : public StationFrame {
 
   int danceCount() const { return danceCount_; }
   bool isBusy() const { return busy_; }
+  // The timeline a dancer ("Girl1", "Girl2", "boy" in that order) dances on.
+  engine::Timeline* danceTimeline(std::size_t dancer) const;
 
  protected:
   bool cameraArmed() const override;
@@ -78,7 +80,6 @@ class GamePlaySceneStage : public StationFrame {
   void clearSlot(int slot);
   void pickIcon(int category, int item);
 
-  engine::Timeline* danceTimeline(std::size_t dancer) const;
   void playSlotsFrom(int first);
   void stopDancing();
   void busyFor(double seconds);
