@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs the scene-change benchmark of two builds alternately and prints their medians side by side.
 
-Usage: bench/compare_scene_changes.py BEFORE_BENCH AFTER_BENCH [RUNS]
+Usage: bench/compare_scene_changes.py BEFORE_BENCH AFTER_BENCH [RUNS [BENCHMARK]]
 where each BENCH is a bench_scene_change_bench executable (for example one built from main and
 one from a branch, both Release). Each run plays the navigation round once with the engine's
-defaults (Arg 1) in a process of its own; the order of the two builds is swapped every run, so
+defaults (Arg 1; BENCHMARK names another case, such as BM_ContactSheetSceneChanges) in a
+process of its own; the order of the two builds is swapped every run, so
 a change in the machine's load falls on both alike. Prints, per change of scene, the median
 longest frame in wall and main-thread CPU milliseconds, then the median frame and peak memory.
 """
@@ -14,9 +15,9 @@ import subprocess
 import sys
 
 
-def run_once(bench):
+def run_once(bench, case):
     out = subprocess.run(
-        [bench, "--benchmark_filter=BM_NavigationSceneChanges/1", "--benchmark_format=json"],
+        [bench, f"--benchmark_filter={case}", "--benchmark_format=json"],
         capture_output=True, text=True, check=True).stdout
     result = json.loads(out)["benchmarks"][0]
     if result.get("error_occurred"):
@@ -26,15 +27,16 @@ def run_once(bench):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) not in (3, 4, 5):
         sys.exit(__doc__)
     benches = {"before": sys.argv[1], "after": sys.argv[2]}
-    runs = int(sys.argv[3]) if len(sys.argv) == 4 else 21
+    runs = int(sys.argv[3]) if len(sys.argv) >= 4 else 21
+    case = sys.argv[4] if len(sys.argv) == 5 else "BM_NavigationSceneChanges/1"
     samples = {label: {} for label in benches}
     for i in range(runs):
         order = list(benches) if i % 2 == 0 else list(reversed(benches))
         for label in order:
-            for name, value in run_once(benches[label]).items():
+            for name, value in run_once(benches[label], case).items():
                 samples[label].setdefault(name, []).append(value)
 
     def median(label, name):

@@ -8,6 +8,9 @@
 //
 // Two configurations side by side: Arg 0 decodes every picture on the main thread and keeps
 // none beneath the texture cache (how the engine worked before), Arg 1 the engine's defaults.
+// BM_ContactSheetSceneChanges plays the longest script, the tour of every station of
+// tests/play/contact_sheet.play (its screenshots included), with the engine's defaults: its
+// peak_MiB is the peak memory of a whole play-through.
 // Each iteration plays in a child process of its own, so every run starts cold and its peak
 // memory is its own. Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving
 // to get medians of interleaved runs.
@@ -62,11 +65,11 @@ expect scene GamePlaySceneSelection
 wait 4.5
 )";
 
-std::string navigationScript() {
-  std::ifstream in(std::string(MB_SOURCE_DIR) + "/tests/play/navigation.play");
+std::string playScript(const char* name) {
+  std::ifstream in(std::string(MB_SOURCE_DIR) + "/tests/play/" + name);
   std::ostringstream text;
   text << in.rdbuf();
-  return text.str() + kSecondLap;
+  return text.str();
 }
 
 // "GamePlayScenceMakeUp" reads as "MakeUp".
@@ -143,8 +146,9 @@ std::string summary(const std::vector<HeadlessHost::FrameTime>& frames) {
   _exit(written == ssize_t(result.size()) ? 0 : 1);
 }
 
-void BM_NavigationSceneChanges(benchmark::State& state) {
-  const std::string script = navigationScript();
+// Plays the script once per iteration, each in a child process, and reports the averages of
+// the summaries' figures as counters.
+void playScenes(benchmark::State& state, bool enginePictureDefaults, const std::string& script) {
   std::map<std::string, double> sums;
   for (auto _ : state) {
     int pipeEnds[2];
@@ -155,7 +159,7 @@ void BM_NavigationSceneChanges(benchmark::State& state) {
     const pid_t child = fork();
     if (child == 0) {
       close(pipeEnds[0]);
-      playInChild(pipeEnds[1], state.range(0) == 1, script);
+      playInChild(pipeEnds[1], enginePictureDefaults, script);
     }
     close(pipeEnds[1]);
     std::string text;
@@ -165,7 +169,7 @@ void BM_NavigationSceneChanges(benchmark::State& state) {
     int status = 0;
     waitpid(child, &status, 0);
     if (text.rfind("error", 0) == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError(("the navigation script did not pass: " + text).c_str());
+      state.SkipWithError(("the script did not pass: " + text).c_str());
       return;
     }
     std::istringstream lines(text);
@@ -176,8 +180,18 @@ void BM_NavigationSceneChanges(benchmark::State& state) {
   for (const auto& [name, sum] : sums) {
     state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
   }
+}
+
+void BM_NavigationSceneChanges(benchmark::State& state) {
+  playScenes(state, state.range(0) == 1, playScript("navigation.play") + kSecondLap);
   state.SetLabel(state.range(0) == 1 ? "engine defaults" : "main-thread decode, none kept");
 }
 BENCHMARK(BM_NavigationSceneChanges)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ContactSheetSceneChanges(benchmark::State& state) {
+  playScenes(state, true, playScript("contact_sheet.play"));
+  state.SetLabel("engine defaults");
+}
+BENCHMARK(BM_ContactSheetSceneChanges)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

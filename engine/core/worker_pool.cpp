@@ -26,6 +26,11 @@ void WorkerPool::post(std::function<void()> job) {
   wake_.notify_one();
 }
 
+void WorkerPool::waitUntilIdle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+}
+
 void WorkerPool::work() {
   for (;;) {
     std::function<void()> job;
@@ -35,8 +40,15 @@ void WorkerPool::work() {
       if (jobs_.empty()) return;  // stopping, and nothing left to do
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++running_;
     }
     job();
+    job = nullptr;  // what the job holds goes before it counts as done
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+    }
+    idle_.notify_all();
   }
 }
 

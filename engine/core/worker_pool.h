@@ -20,6 +20,8 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   void post(std::function<void()> job);
+  // Returns once every job posted so far has run.
+  void waitUntilIdle();
   int threads() const { return static_cast<int>(threads_.size()); }
 
  private:
@@ -27,7 +29,9 @@ class WorkerPool {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
+  int running_ = 0;  // jobs taken from the queue and not yet finished
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

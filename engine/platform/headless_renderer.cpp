@@ -10,7 +10,8 @@
 
 namespace engine {
 
-std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height) {
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height,
+                                                           Uploads uploads) {
   assert(width > 0 && height > 0 && "empty headless frame");
   // Opaque pixels, as a screen shows them; the software renderer's fastest layout.
   SDL_Surface* picture =
@@ -25,13 +26,13 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height
     SDL_FreeSurface(picture);
     return nullptr;
   }
-  return std::unique_ptr<HeadlessRenderer>(new HeadlessRenderer(picture, renderer));
+  return std::unique_ptr<HeadlessRenderer>(new HeadlessRenderer(picture, renderer, uploads));
 }
 
-HeadlessRenderer::HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer)
+HeadlessRenderer::HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer, Uploads uploads)
     : picture_(picture),
       renderer_(renderer),
-      painter_(std::make_unique<SdlDrawListPainter>(renderer)) {}
+      painter_(std::make_unique<SdlDrawListPainter>(renderer, uploads)) {}
 
 HeadlessRenderer::~HeadlessRenderer() {
   painter_.reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/renderer.h"
+#include "engine/platform/sdl_draw_list_painter.h"
 #include "engine/scene/draw_list.h"
 
 struct SDL_Renderer;
@@ -15,13 +16,15 @@ struct SDL_Surface;
 
 namespace engine {
 
-class SdlDrawListPainter;
-
 class HeadlessRenderer : public Renderer {
  public:
+  using Uploads = SdlDrawListPainter::Uploads;
+
   // A renderer with an off-screen picture of width x height pixels; null (logged) when SDL
-  // cannot make one.
-  static std::unique_ptr<HeadlessRenderer> create(int width, int height);
+  // cannot make one. A host that asks for a frame only now and then (screenshots, photos)
+  // passes Uploads::PerDraw, one that draws every frame keeps them.
+  static std::unique_ptr<HeadlessRenderer> create(int width, int height,
+                                                  Uploads uploads = Uploads::Kept);
   ~HeadlessRenderer() override;
   HeadlessRenderer(const HeadlessRenderer&) = delete;
   HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;
@@ -41,7 +44,7 @@ class HeadlessRenderer : public Renderer {
   int framesDrawn() const { return framesDrawn_; }
 
  private:
-  HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer);
+  HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer, Uploads uploads);
 
   SDL_Surface* picture_;
   SDL_Renderer* renderer_;

@@ -26,8 +26,8 @@ SDL_Color toSdl(Color4B c) {
 
 }  // namespace
 
-SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer)
-    : renderer_(renderer), token_(std::make_shared<char>()) {
+SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer, Uploads uploads)
+    : renderer_(renderer), uploads_(uploads), token_(std::make_shared<char>()) {
   assert(renderer && "painter without a renderer");
 }
 
@@ -38,16 +38,20 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
   if (backend && backend->madeBy(token_)) {
     return static_cast<UploadedTexture&>(*backend).texture;
   }
-  // No surface: the picture could not be decoded (reported then); kept as a failed upload.
+  // Kept even when it failed, so the picture is skipped without a log line every frame.
+  backend = std::make_shared<UploadedTexture>(token_, upload(texture));
+  return static_cast<UploadedTexture&>(*backend).texture;
+}
+
+SDL_Texture* SdlDrawListPainter::upload(const Texture& texture) {
+  // No surface: the picture could not be decoded (reported then).
   SDL_Surface* pixels = texture.surface();
   SDL_Texture* made = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
   if (made) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
   } else if (pixels) {
-    // Kept as a failed upload, so the picture is skipped without a log line every frame.
     log("RENDER: cannot upload %s: %s", texture.path().c_str(), SDL_GetError());
   }
-  backend = std::make_shared<UploadedTexture>(token_, made);
   return made;
 }
 
@@ -69,13 +73,25 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
                          {v.uv.x, v.uv.y}});
   }
   const int vertexCount = static_cast<int>(vertices_.size());
+  // Uploads::PerDraw: the upload of the last command's texture, reused while commands show it.
+  const Texture* drawing = nullptr;
+  std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> transient(nullptr,
+                                                                         SDL_DestroyTexture);
   for (const DrawCommand& command : list.commands()) {
     if (command.indexCount == 0) continue;
     SDL_Texture* texture = nullptr;
-    if (command.texture) {
+    if (command.texture && uploads_ == Uploads::Kept) {
       texture = uploaded(*command.texture);
-      if (!texture) continue;
+    } else if (command.texture) {
+      // Destroying an upload runs the queued commands that use it first.
+      if (command.texture != drawing) {
+        transient.reset();
+        transient.reset(upload(*command.texture));
+      }
+      drawing = command.texture;
+      texture = transient.get();
     }
+    if (command.texture && !texture) continue;
     const int* indices = list.indices().data() + command.firstIndex;
     std::size_t indexCount = command.indexCount;
     if (drawable_.someLeftOut()) {

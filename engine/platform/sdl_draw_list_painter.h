@@ -4,7 +4,9 @@
 // out exactly; design points (origin bottom left) are stretched to the output pixels with y
 // flipped. Blending is straight alpha; vertex colours carry tint and opacity; untextured
 // commands draw solid colour. Textures are uploaded on first use and cached on the Texture
-// itself (Texture::backend()), tagged with this painter so another renderer uploads its own.
+// itself (Texture::backend()), tagged with this painter so another renderer uploads its own;
+// or, for a renderer that draws a frame only now and then, uploaded for each command and let
+// go after it (Uploads::PerDraw), so a second copy of the pixels never outlives its draw.
 // Triangles with a vertex that is not finite or lies far outside the design area are left out
 // (DrawableVertices).
 #pragma once
@@ -26,8 +28,13 @@ class Texture;
 
 class SdlDrawListPainter {
  public:
+  // Kept: an upload stays with its texture, for renderers that draw every frame. PerDraw: SDL's
+  // software renderer holds a full copy of every upload, which a frame drawn on demand (a
+  // screenshot, a photo) would keep beside the decoded pictures for no later use.
+  enum class Uploads { Kept, PerDraw };
+
   // The renderer must outlive the painter; destroy the painter first.
-  explicit SdlDrawListPainter(SDL_Renderer* renderer);
+  explicit SdlDrawListPainter(SDL_Renderer* renderer, Uploads uploads = Uploads::Kept);
   ~SdlDrawListPainter();
   SdlDrawListPainter(const SdlDrawListPainter&) = delete;
   SdlDrawListPainter& operator=(const SdlDrawListPainter&) = delete;
@@ -40,8 +47,11 @@ class SdlDrawListPainter {
  private:
   // This painter's upload of the texture, made now if it has none; null when SDL refused it.
   SDL_Texture* uploaded(Texture& texture);
+  // A new upload of the texture's pixels; null (logged) when SDL refused it or it has none.
+  SDL_Texture* upload(const Texture& texture);
 
   SDL_Renderer* renderer_;
+  Uploads uploads_;
   // Uploads hold it weakly: once the painter is gone its SDL renderer is going (and takes its
   // textures with it), so a Texture dropping its upload later must not destroy it again.
   std::shared_ptr<void> token_;

@@ -1,10 +1,21 @@
 #include "engine/scene/picture_cache.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void PictureCache::setBudget(std::size_t bytes) {
   budget_ = bytes;
-  trimTo(budget_);
+  trimTo(room());
+}
+
+void PictureCache::reserve(std::size_t bytes) {
+  reserved_ += bytes;
+  trimTo(room());
+}
+
+void PictureCache::unreserve(std::size_t bytes) {
+  reserved_ -= std::min(bytes, reserved_);
 }
 
 std::shared_ptr<const Picture> PictureCache::find(const std::string& path, const FileStamp& stamp) {
@@ -24,7 +35,7 @@ void PictureCache::keep(const std::string& path, const FileStamp& stamp,
   if (const auto found = byPath_.find(path); found != byPath_.end()) erase(found->second);
   const std::size_t bytes = picture ? picture->bytes() : 0;
   if (!picture || bytes > budget_) return;
-  trimTo(budget_ - bytes);
+  trimTo(room() > bytes ? room() - bytes : 0);
   entries_.push_front({path, stamp, std::move(picture)});
   byPath_.emplace(path, entries_.begin());
   bytes_ += bytes;
@@ -34,6 +45,7 @@ void PictureCache::clear() {
   entries_.clear();
   byPath_.clear();
   bytes_ = 0;
+  reserved_ = 0;
 }
 
 void PictureCache::erase(Entries::iterator entry) {

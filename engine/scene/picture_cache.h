@@ -29,9 +29,16 @@ class PictureCache {
 
   // The picture of the file as stamped, or null; a picture kept of another version is dropped.
   std::shared_ptr<const Picture> find(const std::string& path, const FileStamp& stamp);
+  // Pictures being decoded, which will be kept when they arrive, count against the budget from
+  // the start: the pictures they push out go now, not after a screen's worth of new pixels has
+  // been added to a full cache. Every reserve is matched by an unreserve before its keep.
+  void reserve(std::size_t bytes);
+  void unreserve(std::size_t bytes);
+  std::size_t reserved() const { return reserved_; }
   // Keeps the picture as the most recently used; one larger than the budget is not kept.
   void keep(const std::string& path, const FileStamp& stamp,
             std::shared_ptr<const Picture> picture);
+  // Forgets every picture and reservation.
   void clear();
 
  private:
@@ -44,9 +51,12 @@ class PictureCache {
 
   void erase(Entries::iterator entry);
   void trimTo(std::size_t bytes);
+  // The budget less the reservations.
+  std::size_t room() const { return budget_ > reserved_ ? budget_ - reserved_ : 0; }
 
   std::size_t budget_;
   std::size_t bytes_ = 0;
+  std::size_t reserved_ = 0;
   Entries entries_;  // most recently used first
   std::unordered_map<std::string, Entries::iterator> byPath_;
 };

@@ -21,8 +21,8 @@ Texture::~Texture() {
 }
 
 const Picture* Texture::picture() const {
-  if (pending_.valid()) {
-    picture_ = pending_.get().picture;
+  if (pending_.result.valid()) {
+    picture_ = pending_.result.get().picture;
     pending_ = {};
   }
   return picture_.get();

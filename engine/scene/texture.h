@@ -28,7 +28,12 @@ struct TextureUpload {
 
 class Texture : public Object {
  public:
-  using PendingPicture = std::shared_future<DecodedPicture>;
+  // A picture being decoded: its result, and what tells the decoder the picture is still
+  // wanted (a decode that has not started when its texture goes is skipped).
+  struct PendingPicture {
+    std::shared_future<DecodedPicture> result;
+    std::shared_ptr<const void> wanted;
+  };
 
   Texture(std::shared_ptr<const Picture> picture, std::string path);
   // A picture being decoded, of the size its header claims.

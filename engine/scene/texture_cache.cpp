@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/large_allocations.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/strict_mode.h"
 #include "engine/core/worker_pool.h"
@@ -50,7 +51,10 @@ TextureCache& TextureCache::instance() {
   return cache;
 }
 
-TextureCache::TextureCache() : decodeThreads_(defaultDecodeThreads()) {}
+TextureCache::TextureCache() : decodeThreads_(defaultDecodeThreads()) {
+  // So pixels of pictures let go return to the system rather than stay in malloc's heaps.
+  mapLargeAllocationsApart();
+}
 
 TextureCache::~TextureCache() = default;
 
@@ -86,16 +90,21 @@ Texture* TextureCache::decode(const std::string& path, const std::string& fullPa
   }
   if (!workers_) workers_ = std::make_unique<WorkerPool>(decodeThreads_);
   auto promise = std::make_shared<std::promise<DecodedPicture>>();
-  std::shared_future<DecodedPicture> pending = promise->get_future().share();
-  std::erase_if(inProgress_, [](const auto& decode) {
-    return decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-  inProgress_.push_back(pending);
-  workers_->post([promise, path, fullPath, stamp, generation = generation_] {
-    DecodedPicture result = decodeFile(fullPath);
+  Texture::PendingPicture pending{promise->get_future().share(), std::make_shared<char>()};
+  const std::size_t bytes = std::size_t(size->width) * std::size_t(size->height) * 4;
+  pictures_.reserve(bytes);
+  workers_->post([promise, path, fullPath, stamp, bytes, generation = generation_,
+                  wanted = std::weak_ptr<const void>(pending.wanted)] {
+    // A screen left before its pictures were decoded leaves nothing to wait for them; skipping
+    // them keeps a lagging decoder from queueing up pixels nobody will show.
+    const bool needed = !wanted.expired();
+    DecodedPicture result = needed ? decodeFile(fullPath) : DecodedPicture{};
     // Posted before the promise is kept, so whoever has waited for it finds the result queued.
-    MainThreadQueue::instance().post(
-        [=] { TextureCache::instance().decoded(path, fullPath, stamp, generation, result); });
+    MainThreadQueue::instance().post([=] {
+      TextureCache& cache = TextureCache::instance();
+      if (generation == cache.generation_) cache.pictures_.unreserve(bytes);
+      if (needed) cache.decoded(path, fullPath, stamp, generation, result);
+    });
     promise->set_value(std::move(result));
   });
   return new Texture(std::move(pending), *size, fullPath);
@@ -130,8 +139,7 @@ void TextureCache::setDecodeThreads(int threads) {
 }
 
 void TextureCache::finishDecoding() {
-  for (const auto& decode : inProgress_) decode.wait();
-  inProgress_.clear();
+  if (workers_) workers_->waitUntilIdle();
 }
 
 void TextureCache::forgetPictures() {

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/platform/file_stamp.h"
@@ -31,7 +30,7 @@ class TextureCache {
  public:
   // Decoded pictures kept for reuse by default: the pictures of the largest station and of the
   // screens around it, so a whole play-through stays well under 64 MiB.
-  static constexpr std::size_t kDefaultPictureBudget = 32u << 20;
+  static constexpr std::size_t kDefaultPictureBudget = 24u << 20;
 
   static TextureCache& instance();
   TextureCache();
@@ -71,7 +70,6 @@ class TextureCache {
   PictureCache pictures_{kDefaultPictureBudget};
   int decodeThreads_;
   std::unique_ptr<WorkerPool> workers_;  // made at the first decode
-  std::vector<std::shared_future<DecodedPicture>> inProgress_;
   unsigned generation_ = 0;  // bumped by forgetPictures: late results are not kept
 };
 

@@ -46,7 +46,9 @@ HeadlessHost::HeadlessHost(Config config) : config_(std::move(config)) {
   logSink_ = addLogSink([this](const std::string& line) { logLines_.push_back(line); });
   AudioEngine::setShared(std::make_unique<RecordingAudioEngine>());
   UrlOpener::setShared(std::make_unique<RecordingUrlOpener>());
-  renderer_ = HeadlessRenderer::create(int(kFrameWidth), int(kFrameHeight));
+  // Frames are drawn only for screenshots, photos and colour checks.
+  renderer_ = HeadlessRenderer::create(int(kFrameWidth), int(kFrameHeight),
+                                       HeadlessRenderer::Uploads::PerDraw);
   phone_ = std::make_unique<SimulatedPhone>(config_.phone);
   BridgeTransport::install(phone_.get());
   NetworkPacing::instance().setDelayFrames(kNetworkAnswerFrames);

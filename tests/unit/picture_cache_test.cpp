@@ -61,5 +61,29 @@ TEST(PictureCache, AChangedFileIsNotServedAndItsPictureGoes) {
   EXPECT_EQ(cache.bytes(), 80u);
 }
 
+// Pictures on their way count from the start: a screen's decodes push the old pictures out as
+// they are asked for, so the cache and the screen's new pixels never add up past the budget.
+TEST(PictureCache, PicturesBeingDecodedMakeRoomBeforeTheyArrive) {
+  PictureCache cache(3 * 40);
+  for (const char* path : {"a", "b", "c"}) cache.keep(path, kStamp, picture(10));
+  cache.reserve(2 * 40);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_NE(cache.find("c", kStamp), nullptr) << "the most recent stays";
+
+  cache.unreserve(40);
+  cache.keep("d", kStamp, picture(10));
+  cache.unreserve(40);
+  cache.keep("e", kStamp, picture(10));
+  EXPECT_EQ(cache.bytes(), 120u);
+  EXPECT_EQ(cache.reserved(), 0u);
+
+  cache.reserve(10 * 40);  // more than the whole budget: nothing older stays
+  EXPECT_EQ(cache.size(), 0u);
+  cache.clear();
+  EXPECT_EQ(cache.reserved(), 0u) << "forgotten with the pictures";
+  cache.keep("f", kStamp, picture(10));
+  EXPECT_EQ(cache.size(), 1u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -326,6 +326,35 @@ TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
   sprite.reset();  // the texture goes now, after one of its renderers
 }
 
+// A renderer that draws now and then uploads each picture for its commands only: the frame is
+// the same, with pictures alternating in draw order, and no texture keeps a copy afterwards.
+TEST_F(RenderTest, UploadsForOneDrawOnlyDrawTheSameFrameAndKeepNoCopy) {
+  renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight,
+                                       HeadlessRenderer::Uploads::PerDraw);
+  Director::instance().setRenderer(renderer_.get());
+  Scene* scene = runScene();
+  const std::string red = writePicture("red.png", 100, 100, kRed);
+  const std::string green = writePicture("green.png", 100, 100, kGreen);
+  // red, then green over it, then red again over the green: three commands, two textures.
+  const struct {
+    const std::string& picture;
+    float x;
+  } sprites[] = {{red, 400}, {green, 450}, {red, 500}};
+  std::vector<Sprite*> made;
+  for (const auto& [picture, x] : sprites) {
+    made.push_back(Sprite::create(picture));
+    made.back()->setPosition(x, 320);
+    scene->addChild(made.back());
+  }
+  drawFrame();
+  drawFrame();  // the second frame uploads again
+
+  EXPECT_TRUE(colorNear(pixelAtDesign({360, 320}), kRed));
+  EXPECT_TRUE(colorNear(pixelAtDesign({430, 320}), kGreen));
+  EXPECT_TRUE(colorNear(pixelAtDesign({540, 320}), kRed));
+  for (Sprite* sprite : made) EXPECT_EQ(sprite->getTexture()->backend(), nullptr);
+}
+
 TEST_F(RenderTest, WindowRendererShowsAndSavesTheFrame) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
