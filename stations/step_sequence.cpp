@@ -44,6 +44,13 @@ Steps& Steps::play(Timeline* timeline, const std::string& animation, bool loop) 
   });
 }
 
+Steps& Steps::pauseAt(Timeline* timeline, int frame) {
+  WeakRef<Timeline> weak(timeline);
+  return call([weak, frame] {
+    if (Timeline* t = weak.get()) t->gotoFrameAndPause(frame);
+  });
+}
+
 Steps& Steps::sound(const std::string& path, bool loop) {
   // The sound mixin's own playback: pitch 1, pan 0, gain 1.
   return call([path, loop] { AudioEngine::shared().playEffect(path, loop, 1.0f, 0.0f, 1.0f); });

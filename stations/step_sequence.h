@@ -42,6 +42,8 @@ class Steps {
   }
   // Plays a named animation of the timeline (once unless loop).
   Steps& play(engine::Timeline* timeline, const std::string& animation, bool loop = false);
+  // Holds the timeline at a frame, every track written there (a girl put back at rest).
+  Steps& pauseAt(engine::Timeline* timeline, int frame);
   // Plays an effect once (or looping).
   Steps& sound(const std::string& path, bool loop = false);
   // Stops every effect.
