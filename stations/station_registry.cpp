@@ -8,6 +8,7 @@
 #include "stations/cake.h"
 #include "stations/dress_up.h"
 #include "stations/eating.h"
+#include "stations/gym.h"
 #include "stations/hair_style.h"
 #include "stations/hand_spa.h"
 #include "stations/make_up.h"
@@ -26,6 +27,7 @@ const StationRecord* const kRecords[] = {
     &kMakeUpRecord,     // 5
     &kDressUpRecord,    // 6
     &kEatingRecord,     // 7
+    &kGymRecord,        // 8
     &kCakeRecord,       // 10
 };
 
