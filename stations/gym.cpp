@@ -20,15 +20,16 @@ struct Exercise {
   const char* startVoice;  // on every press
   const char* pulse;       // the button column's hint for this button
   const char* expression;  // when her bar is full
+  bool cheersAfterChime;   // the expression after the completion chime, or before it
 };
 // In order; the tool board's rows carry the same numbers (0, 1, 2).
 constexpr Exercise kExercises[kGymExercises] = {
     {"btn0", "girl1", "girl2ForGym1.csb", "hulaAni", "sounds/gym/speaking/while-exercise (1).mp3",
-     "btnAni1", "sounds/expressions/3.mp3"},
+     "btnAni1", "sounds/expressions/3.mp3", true},
     {"btn1", "girl2", "girl2ForGym2.csb", "exercise", "sounds/gym/speaking/while-exercise (2).mp3",
-     "btnAni2", "sounds/expressions/5.mp3"},
+     "btnAni2", "sounds/expressions/5.mp3", false},
     {"btn2", "girl3", "girl2ForGym3.csb", "exercise", "sounds/gym/speaking/while-exercise (2).mp3",
-     "btnAni3", "sounds/expressions/7.mp3"},
+     "btnAni3", "sounds/expressions/7.mp3", false},
 };
 
 constexpr const char* kButtonsFile = "gym_Btns.csb";
@@ -40,6 +41,7 @@ constexpr double kHoldSeconds = 10;  // of holding, from an empty bar to a full 
 constexpr int kGirlAtRest = 20;      // the frame of the girls' timelines with nobody exercising
 constexpr int kButtonsAtRest = 50;   // the column's frame with no pulse
 constexpr int kNoCaption = 0;
+constexpr double kUntilPopup = 1.7;  // after the third bar is full
 
 // The button row's particle systems.
 constexpr std::size_t kBurst = 0;
@@ -89,7 +91,8 @@ void GamePlaySceneGym::findNodes() {
     girls_[k] = childOrStandIn(scene, kExercises[k].girl);
     girlTimelines_[k] = SceneDocuments::runTimelinePaused(girls_[k], kExercises[k].girlFile);
   }
-  buttonsTimeline_ = SceneDocuments::runTimelinePaused(childOrStandIn(scene, "btns"), kButtonsFile);
+  buttons_ = childOrStandIn(scene, "btns");
+  buttonsTimeline_ = SceneDocuments::runTimelinePaused(buttons_, kButtonsFile);
   captionTimeline_ = SceneDocuments::runTimelinePaused(childOrStandIn(scene, "text"), kCaptionFile);
   bar_ = childOrStandIn(scene, "bar");
   timer_ = childOrStandIn(bar_, "timer");
@@ -97,10 +100,9 @@ void GamePlaySceneGym::findNodes() {
 }
 
 void GamePlaySceneGym::addExercises() {
-  Node* buttons = childOrStandIn(sceneNode(), "btns");
   for (int k = 0; k < kGymExercises; ++k) {
     [[maybe_unused]] const int row =
-        board_.add({.node = childOrStandIn(buttons, kExercises[k].button),
+        board_.add({.node = childOrStandIn(buttons_, kExercises[k].button),
                     .gesture = Gesture::Hold,
                     .bar = timer_,
                     .holdSeconds = kHoldSeconds,
@@ -136,9 +138,9 @@ void GamePlaySceneGym::interrupt(int k) {
 Steps GamePlaySceneGym::endOfExercise(int k) {
   Timeline* girl = girlTimelines_[k].get();
   const bool last = k + 1 == kGymExercises;
-  // The first girl cheers after the completion chime, the others before it.
-  const char* firstSound = k == 0 ? sounds::kCompletion : kExercises[k].expression;
-  const char* secondSound = k == 0 ? kExercises[k].expression : sounds::kCompletion;
+  const Exercise& exercise = kExercises[k];
+  const char* firstSound = exercise.cheersAfterChime ? sounds::kCompletion : exercise.expression;
+  const char* secondSound = exercise.cheersAfterChime ? exercise.expression : sounds::kCompletion;
   Steps end;
   end.hide(bar_)
       .call(this, [](GamePlaySceneGym* gym) { gym->timer_->setScaleX(0); })
@@ -150,7 +152,7 @@ Steps GamePlaySceneGym::endOfExercise(int k) {
       .pauseAt(girl, kGirlAtRest)
       .play(girl, "breathing", true);
   if (last) {
-    return end.wait(1.7).call(this, [](GamePlaySceneGym* gym) { gym->finishStation(); });
+    return end.wait(kUntilPopup).call(this, [](GamePlaySceneGym* gym) { gym->finishStation(); });
   }
   return end.play(buttonsTimeline_.get(), kExercises[k + 1].pulse, true).arm(board_, k + 1);
 }

@@ -48,6 +48,7 @@ class GamePlaySceneGym : public StationFrame {
   ToolBoard board_{this};
   // Children of the scene node.
   std::array<engine::Node*, kGymExercises> girls_{};
+  engine::Node* buttons_ = nullptr;  // the button column
   engine::Node* bar_ = nullptr;
   engine::Node* timer_ = nullptr;
   std::array<engine::Ref<engine::Timeline>, kGymExercises> girlTimelines_;
