@@ -61,6 +61,7 @@ const StationRecord kGymRecord{
     .exitMenuZ = 30,
     .homePointer = 8,
     .next = 9,
+    .nextAsHome = true,
 };
 
 GamePlaySceneGym::GamePlaySceneGym() : StationFrame(kGymRecord) {}

@@ -241,7 +241,9 @@ TEST_F(GymTest, HomeAndNextLeaveFromEveryStateUntilThePopupHidesThem) {
       SCOPED_TRACE(std::string(button) + " from state " + std::to_string(state));
       SettingsStore::shared().setInt(keys::kHandPointerPosition, 0);
       reach[state]();
+      const std::size_t before = mark();
       tapNode(button);
+      EXPECT_EQ(soundsSince(before), std::vector<std::string>{kSelection}) << "both play it";
       host().advanceSeconds(1);
       const bool home = std::string(button) == "@home";
       EXPECT_EQ(runningLayer(), home ? "GamePlaySceneSelection" : afterNext);
