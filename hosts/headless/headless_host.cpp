@@ -1,5 +1,6 @@
 #include "hosts/headless/headless_host.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -126,6 +127,11 @@ void HeadlessHost::advanceFrames(int frames) {
     frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
                            changingBefore || changing});
   }
+}
+
+void HeadlessHost::setNetworkAnswerDelay(double seconds) {
+  NetworkPacing::instance().setDelayForLaterRequests(
+      std::max(kNetworkAnswerFrames, framesFor(seconds)));
 }
 
 void HeadlessHost::advanceSeconds(double seconds) {

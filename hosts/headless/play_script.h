@@ -46,6 +46,7 @@ enum class PlayCommandKind {
   ExpectColour,
   ExpectEnded,
   PhoneClose,
+  NetworkDelay,
   AppBackground,
   AppForeground,
   Shot,
@@ -56,7 +57,7 @@ struct PlayCommand {
   PlayCommandKind kind;
   int line = 0;
   std::vector<PlayTarget> targets;
-  double seconds = 0;   // wait, hold
+  double seconds = 0;   // wait, hold, network delay
   int count = 0;        // move and drag steps, rub moves
   double scale = 0;     // the expected vertical scale
   uint32_t colour = 0;  // the expected colour, 0xRRGGBB
