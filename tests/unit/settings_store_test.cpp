@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -434,6 +435,53 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   EXPECT_EQ(reopened.getString("inner"), "joins");
 }
 
+TEST_F(SettingsStoreTest, AKeyThatNeedOnlySurviveTheProcessCommitsWithoutASync) {
+  using Durability = SettingsStore::Durability;
+  DiskFaults disk;
+  SettingsStore store;
+  store.setDurability("lock", Durability::SurvivesProcessKill);  // kept across open and clear
+  ASSERT_TRUE(store.open(path()));
+  store.setInt("synced", 0);  // the log's first commit also syncs its header
+  store.clear();
+
+  const struct {
+    const char* what;
+    std::function<void()> writes;
+    bool syncs;
+  } cases[] = {
+      {"the lock alone", [&] { store.setBool("lock", false); }, false},
+      {"a transaction of the lock alone",
+       [&] { store.transaction([&] { store.setBool("lock", true); }); }, false},
+      {"a key of the default after it", [&] { store.setInt("synced", 1); }, true},
+      {"a transaction with a key of the default",
+       [&] {
+         store.transaction([&] {
+           store.setBool("lock", false);
+           store.setInt("synced", 2);
+         });
+       },
+       true},
+      {"the lock again", [&] { store.setBool("lock", true); }, false},
+      {"the lock declared back to the default",
+       [&] {
+         store.setDurability("lock", Durability::SurvivesPowerLoss);
+         store.setBool("lock", false);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    disk.resetSyncs();
+    c.writes();
+    EXPECT_EQ(disk.syncs() > 0, c.syncs) << c.what;
+  }
+  EXPECT_FALSE(loggedSomething());
+
+  // Committed, not only held in memory: another connection reads them while this one is open.
+  SettingsStore reader;
+  ASSERT_TRUE(reader.open(path()));
+  expectSameEntries(reader.entries(), {{"lock", false}, {"synced", 2}});
+}
+
 // The journal mode recorded in the file, as a second connection sees it.
 std::string journalModeOf(const fs::path& path) {
   sqlite3* db = nullptr;
@@ -479,6 +527,7 @@ TEST(FormatSettingsEntry, PrintsKeyTypeAndValue) {
 struct KillCase {
   int killAfter;  // reports to read before the kill
   int group;      // writes per transaction; 1 writes each on its own
+  bool mixed;     // every other key need only survive the process: its commits are not synced
 };
 
 class SettingsStoreKillTest : public SettingsStoreTest,
@@ -490,10 +539,13 @@ std::string burstKey(int i) {
   return "key_" + std::to_string(i);
 }
 
-[[noreturn]] void runWriter(const std::string& path, int group, int reportFd) {
+[[noreturn]] void runWriter(const std::string& path, int group, bool mixed, int reportFd) {
   SettingsStore store;
   if (!store.open(path)) _exit(2);
   for (int first = 0; first < kBurst; first += group) {
+    if (mixed && first % 2 == 0) {
+      store.setDurability(burstKey(first), SettingsStore::Durability::SurvivesProcessKill);
+    }
     if (group == 1) {
       store.setInt(burstKey(first), first);
     } else {
@@ -517,14 +569,14 @@ int readReport(int fd) {
 }
 
 TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
-  const auto [killAfter, group] = GetParam();
+  const auto [killAfter, group, mixed] = GetParam();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(fds[0]);
-    runWriter(path(), group, fds[1]);
+    runWriter(path(), group, mixed, fds[1]);
   }
   close(fds[1]);
 
@@ -555,11 +607,13 @@ TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SettingsStoreKillTest,
-                         ::testing::Values(KillCase{1, 1}, KillCase{300, 1}, KillCase{2000, 1},
-                                           KillCase{200, 10}),
+                         ::testing::Values(KillCase{1, 1, false}, KillCase{300, 1, false},
+                                           KillCase{2000, 1, false}, KillCase{200, 10, false},
+                                           KillCase{1, 1, true}, KillCase{2000, 1, true}),
                          [](const auto& info) {
                            return "after" + std::to_string(info.param.killAfter) + "_group" +
-                                  std::to_string(info.param.group);
+                                  std::to_string(info.param.group) +
+                                  (info.param.mixed ? "_mixed" : "");
                          });
 
 }  // namespace
