@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/action/composite_actions.h"
+#include "engine/action/ease.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
 #include "engine/document/timeline.h"
@@ -80,6 +81,14 @@ Steps& Steps::fadeIn(Node* node, double seconds) {
 
 Steps& Steps::fadeOut(Node* node, double seconds) {
   return startOn(*this, node, [seconds] { return FadeOut::create(seconds); });
+}
+
+Steps& Steps::moveTo(Node* node, double seconds, Vec2 point, EaseKind ease) {
+  return startOn(*this, node, [seconds, point, ease]() -> FiniteTimeAction* {
+    MoveTo* move = MoveTo::create(seconds, point);
+    if (ease == EaseKind::Linear) return move;
+    return EaseAction::create(ease, move);
+  });
 }
 
 Steps& Steps::hide(Node* node) {
