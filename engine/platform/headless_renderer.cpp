@@ -10,8 +10,7 @@
 
 namespace engine {
 
-std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height,
-                                                           Uploads uploads) {
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height, Uploads uploads) {
   assert(width > 0 && height > 0 && "empty headless frame");
   // Opaque pixels, as a screen shows them; the software renderer's fastest layout.
   SDL_Surface* picture =

@@ -76,7 +76,7 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
   // Uploads::PerDraw: the upload of the last command's texture, reused while commands show it.
   const Texture* drawing = nullptr;
   std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> transient(nullptr,
-                                                                         SDL_DestroyTexture);
+                                                                        SDL_DestroyTexture);
   for (const DrawCommand& command : list.commands()) {
     if (command.indexCount == 0) continue;
     SDL_Texture* texture = nullptr;

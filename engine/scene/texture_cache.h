@@ -28,9 +28,10 @@ class WorkerPool;
 
 class TextureCache {
  public:
-  // Decoded pictures kept for reuse by default: the pictures of the largest station and of the
-  // screens around it, so a whole play-through stays well under 64 MiB.
-  static constexpr std::size_t kDefaultPictureBudget = 24u << 20;
+  // Decoded pictures kept for reuse by default. The two screens of a change of scene hold up to
+  // 28 MiB of pictures anyway; older ones are kept only within this budget, so a whole
+  // play-through peaks well under 64 MiB. See docs/rendering.md, "Memory".
+  static constexpr std::size_t kDefaultPictureBudget = 16u << 20;
 
   static TextureCache& instance();
   TextureCache();
@@ -70,7 +71,7 @@ class TextureCache {
   PictureCache pictures_{kDefaultPictureBudget};
   int decodeThreads_;
   std::unique_ptr<WorkerPool> workers_;  // made at the first decode
-  unsigned generation_ = 0;  // bumped by forgetPictures: late results are not kept
+  unsigned generation_ = 0;              // bumped by forgetPictures: late results are not kept
 };
 
 }  // namespace engine

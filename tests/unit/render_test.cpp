@@ -329,8 +329,8 @@ TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
 // A renderer that draws now and then uploads each picture for its commands only: the frame is
 // the same, with pictures alternating in draw order, and no texture keeps a copy afterwards.
 TEST_F(RenderTest, UploadsForOneDrawOnlyDrawTheSameFrameAndKeepNoCopy) {
-  renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight,
-                                       HeadlessRenderer::Uploads::PerDraw);
+  renderer_ =
+      HeadlessRenderer::create(kOutputWidth, kOutputHeight, HeadlessRenderer::Uploads::PerDraw);
   Director::instance().setRenderer(renderer_.get());
   Scene* scene = runScene();
   const std::string red = writePicture("red.png", 100, 100, kRed);

@@ -227,6 +227,31 @@ TEST_F(TextureCacheTest, PicturesStayDecodedWhenTheTexturesAreCleared) {
   EXPECT_EQ(cache().pictures().size(), 0u) << "a budget of none keeps nothing";
 }
 
+// A picture handed to a worker takes its room in the budget at once, and gives it back when
+// its result arrives, decoded or not.
+TEST_F(TextureCacheTest, PicturesBeingDecodedTakeTheirRoomInTheBudgetAtOnce) {
+  constexpr std::size_t kPicture = 8 * 8 * 4;
+  cache().setPictureBudget(2 * kPicture);
+  for (const char* name : {"a.png", "b.png", "c.png"}) writePng(name, 8, 8);
+  writeFile("cut.png", readFile("a.png").substr(0, 60));
+  cache().addImage("a.png");
+  cache().addImage("b.png");
+  settle();
+  EXPECT_EQ(cache().pictures().size(), 2u);
+
+  cache().addImage("c.png");
+  EXPECT_EQ(cache().pictures().reserved(), kPicture);
+  EXPECT_EQ(cache().pictures().size(), 1u) << "the oldest went as c was asked for";
+  settle();
+  EXPECT_EQ(cache().pictures().reserved(), 0u);
+  EXPECT_EQ(cache().pictures().bytes(), 2 * kPicture);
+
+  cache().addImage("cut.png");
+  settle();
+  EXPECT_EQ(cache().pictures().reserved(), 0u) << "a failed decode gives its room back";
+  StrictMode::clearMisses();
+}
+
 TEST_F(TextureCacheTest, APictureWhoseFileChangedIsDecodedAfresh) {
   writePng("photo.png", 4, 4, 10);
   EXPECT_EQ(firstRed(cache().addImage("photo.png")), 10);
