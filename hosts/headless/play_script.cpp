@@ -127,6 +127,7 @@ class LineParser {
     if (*what == "scale-y") return set(PlayCommandKind::ExpectScaleY) && scaleTarget() && scale();
     if (*what == "ended") return set(PlayCommandKind::ExpectEnded);
     if (*what == "colour") return set(PlayCommandKind::ExpectColour) && target() && colour();
+    if (*what == "over") return set(PlayCommandKind::ExpectOver) && target() && nodeTarget();
     return fail("unknown expectation \"" + std::string(*what) + "\"");
   }
 

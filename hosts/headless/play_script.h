@@ -44,6 +44,7 @@ enum class PlayCommandKind {
   ExpectNotOpened,
   ExpectScaleY,
   ExpectColour,
+  ExpectOver,
   ExpectEnded,
   PhoneClose,
   AppBackground,

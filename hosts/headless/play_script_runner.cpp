@@ -241,6 +241,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::ExpectColour:
       expectColour(command);
       return;
+    case Kind::ExpectOver:
+      expectOver(command);
+      return;
     case Kind::ExpectEnded:
       if (!engine::Director::instance().isEnded()) fail(command.line, "the game has not ended");
       return;
@@ -406,6 +409,21 @@ void PlayScriptRunner::expectColour(const PlayCommand& command) {
   if (!near(rgb, command.colour, 16) || !near(rgb, command.colour, 8) ||
       !near(rgb, command.colour, 0)) {
     fail(command.line, "expected colour " + hexColour(command.colour) + ", seen " + hexColour(rgb));
+  }
+}
+
+void PlayScriptRunner::expectOver(const PlayCommand& command) {
+  const auto at = resolve(command, 0);
+  if (!at) return;
+  const std::string& path = command.targets[1].path;
+  const engine::Node* node = host_.findNode(path);
+  if (!node) {
+    fail(command.line, "no node " + path);
+    return;
+  }
+  if (!boxOnScreen(node).containsPoint(*at)) {
+    fail(command.line, "(" + std::to_string(int(at->x)) + ", " + std::to_string(int(at->y)) +
+                           ") is not over " + path);
   }
 }
 

@@ -54,6 +54,7 @@ class PlayScriptRunner {
   void expectNotOpened(const PlayCommand& command);
   void expectScaleY(const PlayCommand& command);
   void expectColour(const PlayCommand& command);
+  void expectOver(const PlayCommand& command);
   void closeInterstitial(const PlayCommand& command);
   void lifecycle(const PlayCommand& command);
   void shot(const PlayCommand& command);
