@@ -79,9 +79,11 @@ bool PlayScriptRunner::run(const PlayScript& script) {
   if (script.errors.empty()) {
     reportMisses(0);
     for (const PlayCommand& command : script.commands) {
+      source_ = command.source;
       execute(command);
       reportMisses(command.line);
     }
+    source_.clear();
   }
   if (shotsWritten_ > 0) {
     std::error_code ec;
@@ -95,7 +97,8 @@ bool PlayScriptRunner::run(const PlayScript& script) {
 void PlayScriptRunner::fail(int line, const std::string& message) {
   passed_ = false;
   if (line > 0) {
-    out_ << "FAIL line " << line << ": " << message << "\n";
+    out_ << "FAIL " << (source_.empty() ? "" : source_ + " ") << "line " << line << ": " << message
+         << "\n";
   } else {
     out_ << "FAIL at start: " << message << "\n";
   }

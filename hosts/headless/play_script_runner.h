@@ -64,6 +64,7 @@ class PlayScriptRunner {
   std::string shotsDir_;
   std::ostream& out_;
   bool passed_ = true;
+  std::string source_;  // the included script of the command that runs; empty for the script
   std::size_t missesSeen_ = 0;
   std::size_t playedSeen_ = 0;
   std::size_t sentSeen_ = 0;
