@@ -376,6 +376,7 @@ void SettingsStore::write(const std::string& key, Value value) {
   }
   // A failed write is logged by store(); memory keeps the new value either way.
   if (db_->store(key, value)) {
+    ++commits_;
     unsaved_.erase(key);
   } else {
     unsaved_.insert(key);
@@ -395,6 +396,7 @@ void SettingsStore::commitHeldWrites() {
   std::vector<Entry> entries;
   for (const std::string& key : keys) entries.push_back({key, values_.at(key)});
   if (db_->storeAll(entries)) {
+    ++commits_;
     for (const std::string& key : keys) unsaved_.erase(key);
   } else {
     log("SETTINGS: %zu grouped writes kept in memory only", keys.size());
@@ -414,7 +416,7 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 }
 
 void SettingsStore::clear() {
-  if (db_) db_->run(db_->deleteAll, "clear");
+  if (db_ && db_->run(db_->deleteAll, "clear")) ++commits_;
   values_.clear();
   unsaved_.clear();
   held_.clear();

@@ -61,6 +61,10 @@ class SettingsStore {
   // values. A transaction inside another joins it.
   void transaction(const std::function<void()>& writes);
 
+  // Transactions committed to the file since the store was made: each is one sync of the log
+  // (a single write, a transaction's writes, a clear). For benchmarks and tests.
+  std::uint64_t commits() const { return commits_; }
+
   // The file behind the store; opaque outside settings_store.cpp.
   struct Database;
 
@@ -75,6 +79,7 @@ class SettingsStore {
   std::set<std::string> unsaved_;  // keys whose last write failed: memory is ahead of the file
   std::set<std::string> held_;     // keys changed inside the transaction in progress
   int transactionDepth_ = 0;
+  std::uint64_t commits_ = 0;
 };
 
 // "key type value", as --print-settings prints it.

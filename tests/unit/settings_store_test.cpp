@@ -380,8 +380,10 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
   };
   for (const auto& c : cases) {
     disk.resetSyncs();
+    const std::uint64_t commits = store.commits();
     setValue(store, c.write);
     EXPECT_EQ(disk.syncs() > 0, c.commits) << formatSettingsEntry(c.write);
+    EXPECT_EQ(store.commits() - commits, c.commits ? 1u : 0u) << formatSettingsEntry(c.write);
   }
   const std::vector<Entry> expected = store.entries();
   store.close();
@@ -405,6 +407,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     for (int i = 0; i < 10; ++i) store.setInt("key_" + std::to_string(i), base + i);
   };
   disk.resetSyncs();
+  const std::uint64_t commits = store.commits();
   store.transaction([&] {
     writeTen(0);
     EXPECT_EQ(store.getInt("key_3"), 3) << "reads inside see the new values";
@@ -412,10 +415,12 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     EXPECT_EQ(disk.syncs(), 0) << "an inner transaction commits with the outer one";
   });
   EXPECT_EQ(disk.syncs(), oneCommit);
+  EXPECT_EQ(store.commits(), commits + 1) << "counted as one commit";
 
   disk.resetSyncs();
   store.transaction([&] { writeTen(0); });
   EXPECT_EQ(disk.syncs(), 0) << "nothing changed, nothing committed";
+  EXPECT_EQ(store.commits(), commits + 1);
 
   // A commit that fails keeps every value in memory, and they are written again later.
   disk.setFull(true);
@@ -423,6 +428,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   store.transaction([&] { writeTen(100); });
   EXPECT_TRUE(anyLineHas(logged_, "grouped writes kept in memory only"));
   EXPECT_EQ(store.getInt("key_9"), 109);
+  EXPECT_EQ(store.commits(), commits + 1) << "a failed commit is not counted";
   disk.setFull(false);
   store.transaction([&] { writeTen(100); });
   store.close();
