@@ -202,8 +202,9 @@ void GamePlaySceneCake::addKitchenSteps() {
       h->setVisible(true);
     }
   });
-  auto add = [&](Tool tool, const char* node, const char* sound, std::optional<int> frame,
-                 const char* segment, Steps sequence, std::function<void()> also = {}) {
+  auto add = [&]([[maybe_unused]] Tool tool, const char* node, const char* sound,
+                 std::optional<int> frame, const char* segment, Steps sequence,
+                 std::function<void()> also = {}) {
     [[maybe_unused]] const int row = board_.add(tapStepRow({.node = part(node),
                                                             .sound = sound,
                                                             .timeline = kitchen,

@@ -342,7 +342,7 @@ void GamePlaySceneHairStyle::addTools() {
   for (int i = 0; i < kCurlers; ++i) addCurler(i);
 }
 
-void GamePlaySceneHairStyle::add(Tool tool, ToolRow row) {
+void GamePlaySceneHairStyle::add([[maybe_unused]] Tool tool, ToolRow row) {
   [[maybe_unused]] const int added = board_.add(std::move(row));
   assert(added == tool && "tools are added in the touch tests' order");
 }

@@ -28,11 +28,8 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // A fresh, empty temporary file beside the target, so the rename stays on one file system.
 std::string makeTemporaryBeside(const std::string& target) {
   const fs::path path(target);
-  // Appended piece by piece: GCC 12 at -O3 takes "." + name for an overlapping copy (-Wrestrict).
-  std::string name = ".";
-  name += path.filename().string();
-  name += ".XXXXXX";
-  std::string pattern = (path.parent_path() / name).string();
+  std::string pattern =
+      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return {};
   close(fd);

@@ -425,8 +425,9 @@ void PlayScriptRunner::expectOver(const PlayCommand& command) {
     return;
   }
   if (!boxOnScreen(node).containsPoint(*at)) {
-    fail(command.line, "(" + std::to_string(int(at->x)) + ", " + std::to_string(int(at->y)) +
-                           ") is not over " + path);
+    std::string message = "(";
+    message += std::to_string(int(at->x)) + ", " + std::to_string(int(at->y)) + ") is not over ";
+    fail(command.line, message + path);
   }
 }
 
