@@ -2,6 +2,7 @@
 // rounds, as a child who plays on all afternoon: every round passes, the peak memory of each
 // round from the second on stays within a few per cent of the second's (the first also fills
 // the caches that later rounds reuse), and no round leaves more files open than the second.
+// About a second a round in a debug build.
 // Memory is not judged under the address sanitizer, whose quarantine grows by design; the
 // rounds are not run there at all (the script itself runs in every build as a play test).
 #include <gtest/gtest.h>
@@ -80,6 +81,9 @@ TEST_F(WholeGameRoundsTest, TenRoundsKeepMemoryAndOpenFilesFlat) {
   const PlayScript round = parsePlayScript(text);
   const PlayScript relaunchedRound = parsePlayScript("restart\n" + text);
   ASSERT_TRUE(round.errors.empty());
+  // Pictures decode on the main thread here: on workers, which pictures happen to be in flight
+  // at a round's peak moves it by several per cent from run to run, and would hide a slow growth.
+  engine::TextureCache::instance().setDecodeThreads(0);
   HeadlessHost& game = startHost();
   std::ostringstream out;
   // One runner for every round, so each expectation looks only at what its round heard.
