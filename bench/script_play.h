@@ -121,7 +121,8 @@ inline bool addFigures(benchmark::State& state, const std::string& answer,
 }
 
 // The sums as counters averaged over the iterations.
-inline void setAveragedCounters(benchmark::State& state, const std::map<std::string, double>& sums) {
+inline void setAveragedCounters(benchmark::State& state,
+                                const std::map<std::string, double>& sums) {
   for (const auto& [name, sum] : sums) {
     state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
   }

@@ -341,15 +341,14 @@ void include(std::string_view line, int number, const std::string& source,
   const std::optional<std::string> text =
       error.empty() ? readScript(std::string(*name)) : std::nullopt;
   if (error.empty() && !text) error = "cannot read " + std::string(*name);
-  const std::optional<Section> part =
-      text ? findSection(*text, section, error) : std::nullopt;
+  const std::optional<Section> part = text ? findSection(*text, section, error) : std::nullopt;
   if (part) {
     PlayScript included;
     parseLines(part->text, part->linesBefore, std::string(*name), readScript, included);
     for (PlayCommand& command : included.commands) script.commands.push_back(std::move(command));
     for (const PlayScriptError& inner : included.errors) {
-      script.errors.push_back(
-          {number, std::string(*name) + " line " + std::to_string(inner.line) + ": " + inner.message});
+      script.errors.push_back({number, std::string(*name) + " line " + std::to_string(inner.line) +
+                                           ": " + inner.message});
     }
     return;
   }

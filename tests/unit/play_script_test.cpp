@@ -255,18 +255,19 @@ std::optional<std::string> includable(const std::string& name) {
 }
 
 TEST(PlayScriptParser, IncludePlaysAnotherScriptOrOneOfItsSectionsInPlace) {
-  const PlayScript script =
-      parsePlayScript("wait 9\ninclude parts.play second\ninclude parts.play first part\n"
-                      "include parts.play\n",
-                      includable);
+  const PlayScript script = parsePlayScript(
+      "wait 9\ninclude parts.play second\ninclude parts.play first part\n"
+      "include parts.play\n",
+      includable);
   ASSERT_TRUE(script.errors.empty()) << script.errors.front().message;
   const struct {
     PlayCommandKind kind;
     int line;
     std::string source;
-  } expected[] = {{PlayCommandKind::Wait, 1, ""},          {PlayCommandKind::Wait, 7, "parts.play"},
-                  {PlayCommandKind::Tap, 3, "parts.play"}, {PlayCommandKind::Wait, 1, "parts.play"},
-                  {PlayCommandKind::Tap, 3, "parts.play"}, {PlayCommandKind::Wait, 7, "parts.play"}};
+  } expected[] = {
+      {PlayCommandKind::Wait, 1, ""},          {PlayCommandKind::Wait, 7, "parts.play"},
+      {PlayCommandKind::Tap, 3, "parts.play"}, {PlayCommandKind::Wait, 1, "parts.play"},
+      {PlayCommandKind::Tap, 3, "parts.play"}, {PlayCommandKind::Wait, 7, "parts.play"}};
   ASSERT_EQ(script.commands.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(script.commands[i].kind, expected[i].kind) << i;
