@@ -101,7 +101,7 @@ bool mainAd::init(Menu* menu, Layer* layer) {
 
   if (store.getString(keys::kRulesMetaResponce, kNull) != kNull) {
     requestPromotionDocument(kRulesDocumentPath, this, [this](const HttpResponse& response) {
-      onHttpRequestCompleted(response);
+      if (!listeners_.screenIsLeaving()) onHttpRequestCompleted(response);
     });
   }
   firstBackLatch_ = false;
@@ -109,7 +109,7 @@ bool mainAd::init(Menu* menu, Layer* layer) {
     loadDefault2();
   } else {
     requestPromotionDocument(kExitDocumentPath, this, [this](const HttpResponse& response) {
-      onHttpRequestCompleted2(response);
+      if (!listeners_.screenIsLeaving()) onHttpRequestCompleted2(response);
     });
   }
   return true;

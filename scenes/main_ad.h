@@ -2,7 +2,8 @@
 // picture with its close cross, the new-apps tile cycling four app icons, the privacy button
 // with its modal and the main menu's exit dialog on the back key (ExitDialog), all driven by the
 // documents and pictures the promotion downloader left in the settings store. Its touches are
-// never claimed, so the main menu still sees them.
+// never claimed, so the main menu still sees them. A document answer that comes once the menu
+// has begun to leave (Play keeps it up a second) or is gone is dropped.
 #pragma once
 
 #include <array>

@@ -24,6 +24,10 @@ class OverlayListeners {
                         std::function<bool(engine::Touch*, engine::Event*)> began);
   // The back key; a second call does nothing.
   void listenForKeys(std::function<void(engine::KeyCode, engine::Event*)> released);
+  // True once the overlay's screen has begun to leave: every screen removes all listeners
+  // before it goes, and the main menu stays up a second after that. A document answer that
+  // comes then is dropped, as one for a screen that is gone.
+  bool screenIsLeaving() const { return touch_ && !touch_->isRegistered(); }
 
  private:
   engine::Ref<engine::EventListenerTouchOneByOne> touch_;

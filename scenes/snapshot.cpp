@@ -48,9 +48,11 @@ bool GamePlaySceneSnapShot::init() {
   addPicture();
   // Only what this screen no longer uses: the photo was just read afresh.
   TextureCache::instance().removeUnusedTextures();
-  if (exitMenu* menu = exitMenu::createExitMenu(nullptr, this)) {
-    menu->setGlobalZOrder(kExitMenuGlobalZ);
-    addChild(menu, kExitMenuZ);
+  // The items are menu items, which the scene touch lock does not reach: the exit menu disables
+  // their menu while its dialog is open, as the lock silences a station's buttons.
+  if (exitMenu* exitLayer = exitMenu::createExitMenu(menu, this)) {
+    exitLayer->setGlobalZOrder(kExitMenuGlobalZ);
+    addChild(exitLayer, kExitMenuZ);
   }
   return true;
 }

@@ -45,6 +45,11 @@ int NetworkPacing::delayFrames() const {
   return delayFrames_;
 }
 
+void NetworkPacing::setDelayForLaterRequests(int delayFrames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (delayFrames_ > 0) delayFrames_ = delayFrames > 0 ? delayFrames : 1;
+}
+
 NetworkPacing::Ticket NetworkPacing::begin() {
   std::lock_guard<std::mutex> lock(mutex_);
   const Ticket ticket = nextTicket_++;

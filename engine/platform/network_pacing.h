@@ -27,6 +27,9 @@ class NetworkPacing {
   // delayFrames >= 1 paces answers; 0 goes back to live delivery.
   void setDelayFrames(int delayFrames);
   int delayFrames() const;
+  // While paced: the requests made from now on are answered `delayFrames` (at least 1) frames
+  // after the one they are made in; those under way keep the frame they were given.
+  void setDelayForLaterRequests(int delayFrames);
 
   // Main thread, when a request is made.
   Ticket begin();

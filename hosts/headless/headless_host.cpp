@@ -1,5 +1,6 @@
 #include "hosts/headless/headless_host.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -128,6 +129,11 @@ void HeadlessHost::advanceFrames(int frames) {
                            changingBefore || changing,
                            SettingsStore::shared().commits() - commitsBefore});
   }
+}
+
+void HeadlessHost::setNetworkAnswerDelay(double seconds) {
+  NetworkPacing::instance().setDelayForLaterRequests(
+      std::max(kNetworkAnswerFrames, framesFor(seconds)));
 }
 
 void HeadlessHost::advanceSeconds(double seconds) {

@@ -81,6 +81,10 @@ class HeadlessHost {
   const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
   // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
   static int framesFor(double seconds);
+  // A slow network: the answers to requests made from now on are handled framesFor(seconds)
+  // frames after their request, never sooner than kNetworkAnswerFrames (0 goes back to that).
+  // Requests under way keep their frame; the setting holds across restarts.
+  void setNetworkAnswerDelay(double seconds);
 
   // Input, in design points; one frame each. A touch that begins on the phone's banner or its
   // shown interstitial goes to the phone, not the game, as in the window -----------------------

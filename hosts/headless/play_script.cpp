@@ -98,6 +98,9 @@ class LineParser {
     if (verb == "shot") return set(PlayCommandKind::Shot) && shotFile();
     if (verb == "restart") return set(PlayCommandKind::Restart);
     if (verb == "phone") return set(PlayCommandKind::PhoneClose) && keyword("close");
+    if (verb == "network") {
+      return set(PlayCommandKind::NetworkDelay) && keyword("delay") && seconds();
+    }
     if (verb == "app") return lifecycle();
     if (verb == "expect") return expectation();
     return fail("unknown command \"" + std::string(verb) + "\"");

@@ -49,6 +49,7 @@ enum class PlayCommandKind {
   ExpectOver,
   ExpectEnded,
   PhoneClose,
+  NetworkDelay,
   AppBackground,
   AppForeground,
   Shot,
@@ -60,7 +61,7 @@ struct PlayCommand {
   int line = 0;
   std::string source;  // the included script the line is in; empty for the script itself
   std::vector<PlayTarget> targets;
-  double seconds = 0;   // wait, hold
+  double seconds = 0;   // wait, hold, network delay
   int count = 0;        // move and drag steps, rub moves
   double scale = 0;     // the expected vertical scale
   uint32_t colour = 0;  // the expected colour, 0xRRGGBB

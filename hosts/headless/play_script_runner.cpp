@@ -253,6 +253,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
     case Kind::PhoneClose:
       closeInterstitial(command);
       return;
+    case Kind::NetworkDelay:
+      host_.setNetworkAnswerDelay(command.seconds);
+      return;
     case Kind::AppBackground:
     case Kind::AppForeground:
       lifecycle(command);

@@ -1,5 +1,5 @@
 // The snapshot scene: the photo over the whole screen, the two pulsing items, home to the main
-// menu, replay to the cake station, and a photo that cannot be read.
+// menu, replay to the cake station, a photo that cannot be read, and its exit dialog.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -52,6 +52,11 @@ class SnapshotTest : public NavigationTest {
       }
     }
     return nullptr;
+  }
+  // The dialog's buttons stay off the screen until it has come in.
+  bool exitDialogOnScreen() const {
+    Node* no = node("@text/no");
+    return no && Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no));
   }
 };
 
@@ -111,6 +116,39 @@ TEST_F(SnapshotTest, UnreadablePhotoLeavesTheItemsWorking) {
   game.tap(Vec2(84, 220));
   waitForFade();
   EXPECT_EQ(runningLayer(), "MainMenu");
+}
+
+// The exit dialog sits over the items: while it is open they do nothing.
+TEST_F(SnapshotTest, BackKeyOpensTheExitDialogOverTheItemsAndClosesIt) {
+  HeadlessHost& game = openSnapshot();
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  ASSERT_TRUE(exitDialogOnScreen());
+  const std::size_t mark = soundMark();
+  game.tap(Vec2(84, 220));
+  game.advanceSeconds(0.6);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSnapShot");
+  EXPECT_TRUE(soundsSince(mark).empty());
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  EXPECT_FALSE(exitDialogOnScreen());
+  game.tap(Vec2(84, 220));
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "MainMenu");
+}
+
+TEST_F(SnapshotTest, ExitDialogsNoClosesItAndYesEndsTheGame) {
+  HeadlessHost& game = openSnapshot();
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  tapNode("@text/no");
+  game.advanceSeconds(0.6);
+  EXPECT_FALSE(exitDialogOnScreen());
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSnapShot");
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  tapNode("@text/yes");
+  EXPECT_TRUE(Director::instance().isEnded());
 }
 
 }  // namespace

@@ -48,6 +48,23 @@ TEST_F(NetworkPacingTest, PacedAnswerRunsInTheFrameItIsDueWhateverTheRealTime) {
   EXPECT_EQ(ranIn, (std::vector<int>{4, -4}));
 }
 
+TEST_F(NetworkPacingTest, ASlowerNetworkDelaysOnlyTheRequestsMadeAfterIt) {
+  pacing().setDelayFrames(3);
+  frame();  // requests made during frame 1
+  std::vector<int> ranIn;
+  const NetworkPacing::Ticket before = pacing().begin();
+  pacing().setDelayForLaterRequests(10);
+  const NetworkPacing::Ticket after = pacing().begin();
+  pacing().finish(after, [&] { ranIn.push_back(-frame_); });
+  pacing().finish(before, [&] { ranIn.push_back(frame_); });
+  while (frame_ < 12) frame();
+  EXPECT_EQ(ranIn, (std::vector<int>{4, -11}));
+
+  pacing().setDelayFrames(0);
+  pacing().setDelayForLaterRequests(5);
+  EXPECT_EQ(pacing().delayFrames(), 0) << "live stays live";
+}
+
 TEST_F(NetworkPacingTest, CancelledRequestIsNotWaitedFor) {
   pacing().setDelayFrames(1);
   const NetworkPacing::Ticket ticket = pacing().begin();

@@ -155,7 +155,8 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
       "expect not-opened market://x\n"
       "app background\n"
       "app foreground\n"
-      "tap 960 640\n");
+      "tap 960 640\n"
+      "network delay 12.5\n");
   ASSERT_TRUE(script.errors.empty()) << script.errors.front().message;
   using K = PlayCommandKind;
   const std::vector<K> kinds = {K::Wait,
@@ -194,7 +195,8 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
                                 K::ExpectNotOpened,
                                 K::AppBackground,
                                 K::AppForeground,
-                                K::Tap};
+                                K::Tap,
+                                K::NetworkDelay};
   ASSERT_EQ(script.commands.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script.commands[i].kind, kinds[i]) << i;
 
@@ -234,6 +236,7 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
   EXPECT_EQ(c[32].text, "") << "no URL: nothing at all";
   EXPECT_EQ(c[33].text, "market://x");
   EXPECT_EQ(c[36].targets.front().point, Vec2(960, 640)) << "the corner is still on the screen";
+  EXPECT_EQ(c[37].seconds, 12.5);
 }
 
 // Scripts an `include` can name, as a host would read them beside the including script.
@@ -357,6 +360,9 @@ TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
       {"expect not-opened a b", "unexpected \"b\""},
       {"app", "expected \"background\" or \"foreground\""},
       {"app sleep", "expected \"background\" or \"foreground\""},
+      {"network", "expected \"delay\""},
+      {"network delay", "expected seconds from 0 to 3600"},
+      {"network delay -2", "expected seconds from 0 to 3600"},
       {"tap 1075 320", "a finger can only touch the 960 x 640 design area"},
       {"down 10 -1", "a finger can only touch the 960 x 640 design area"},
       {"drag @a 10 641", "a finger can only touch the 960 x 640 design area"},

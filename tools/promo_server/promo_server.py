@@ -165,6 +165,12 @@ class PromoServer(ThreadingHTTPServer):
         self.lock = threading.Lock()
         self.requests = {}
 
+    def handle_error(self, request, client_address):
+        # The game cancels requests under way when it ends or relaunches: not a server fault.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
     def count(self, path):
         with self.lock:
             self.requests[path] = self.requests.get(path, 0) + 1

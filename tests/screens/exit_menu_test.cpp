@@ -1,0 +1,74 @@
+// The exit menu over every station that has one, in its first 3 s: touches do nothing on the
+// station's frame buttons, the back key opens the dialog at once, and the banner stays hidden
+// under the loading screen.
+#include "app/settings_keys.h"
+#include "engine/platform/settings_store.h"
+#include "screens/station_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ExitMenuGuardTest : public StationTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The record of a built station with an exit menu; the test is skipped for the others.
+  const StationRecord* station() const {
+    const StationRecord* record = stationRecord(GetParam());
+    return record && record->exitMenuZ ? record : nullptr;
+  }
+  // The dialog's buttons stay off the screen until it has come in.
+  bool dialogOnScreen() const {
+    Node* no = node("@text/no");
+    return no && Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no));
+  }
+  int pointer() const { return SettingsStore::shared().getInt(keys::kHandPointerPosition, -1); }
+  std::vector<std::string> sentSince(std::size_t mark) const {
+    const std::vector<std::string> all = host().sentBridgeMethods();
+    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
+  }
+};
+
+TEST_P(ExitMenuGuardTest, HomeAndNextWaitOutTheFirstThreeSeconds) {
+  const StationRecord* record = station();
+  if (!record) GTEST_SKIP() << "no exit menu over station " << GetParam();
+  HeadlessHost& game = openStation(GetParam());
+  const std::string own = runningLayer();
+  const int pointerAtStart = pointer();
+  // Late in the guard; the taps close the interstitial the phone shows at 2 s first.
+  game.advanceSeconds(2.8);
+  tapNode("@home");
+  if (record->next) tapNode("@next");
+  game.advanceSeconds(0.2);
+  EXPECT_EQ(runningLayer(), own);
+  EXPECT_EQ(pointer(), pointerAtStart);
+  EXPECT_FALSE(Director::instance().isInTransition());
+  // 3.3 s: the same button answers.
+  tapNode("@home");
+  game.advanceSeconds(0.6);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+}
+
+// The banner stays hidden under the loading screen: the exit menu's own fit shows it, and hides
+// it again at once, when it is built and when its dialog closes.
+TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnceAndTheBannerStaysHidden) {
+  if (!station()) GTEST_SKIP() << "no exit menu over station " << GetParam();
+  HeadlessHost& game = openStation(GetParam());
+  EXPECT_EQ(sentSince(0),
+            (std::vector<std::string>{"hideAd", "requestAdMobInterstitial", "showAd", "hideAd"}));
+  EXPECT_FALSE(dialogOnScreen());
+  game.advanceSeconds(0.5);
+  std::size_t mark = host().sentBridgeMethods().size();
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  EXPECT_TRUE(dialogOnScreen());
+  EXPECT_EQ(sentSince(mark), std::vector<std::string>{"hideAd"});
+  mark = host().sentBridgeMethods().size();
+  tapNode("@text/no");
+  game.advanceSeconds(0.6);
+  EXPECT_FALSE(dialogOnScreen());
+  EXPECT_EQ(sentSince(mark), (std::vector<std::string>{"showAd", "hideAd"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ExitMenuGuardTest, ::testing::Range(1, 11));
+
+}  // namespace
