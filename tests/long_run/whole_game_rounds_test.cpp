@@ -3,8 +3,8 @@
 // round from the second on stays within a few per cent of the second's (the first also fills
 // the caches that later rounds reuse), and no round leaves more files open than the second.
 // About a second a round in a debug build.
-// Memory is not judged under the address sanitizer, whose quarantine grows by design; the
-// rounds are not run there at all (the script itself runs in every build as a play test).
+// Memory is not judged under the address sanitizer, whose quarantine grows by design; there the
+// rounds still check the open files, and the leak checker looks at what ten rounds left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,9 +73,6 @@ long openFiles() {
 using WholeGameRoundsTest = HeadlessTest;
 
 TEST_F(WholeGameRoundsTest, TenRoundsKeepMemoryAndOpenFilesFlat) {
-#ifdef MB_UNDER_ADDRESS_SANITIZER
-  GTEST_SKIP() << "memory peaks mean nothing under the address sanitizer";
-#endif
   const std::string text = wholeGameScript();
   ASSERT_FALSE(text.empty());
   const PlayScript round = parsePlayScript(text);
@@ -88,7 +85,11 @@ TEST_F(WholeGameRoundsTest, TenRoundsKeepMemoryAndOpenFilesFlat) {
   std::ostringstream out;
   // One runner for every round, so each expectation looks only at what its round heard.
   PlayScriptRunner runner(game, dataDir() + "/shots", out);
+#ifdef MB_UNDER_ADDRESS_SANITIZER
+  const bool peaksKnown = false;
+#else
   const bool peaksKnown = resetPeakResident();
+#endif
   std::vector<long> peaks, files;
   for (int i = 0; i < kRounds; ++i) {
     if (peaksKnown) resetPeakResident();
