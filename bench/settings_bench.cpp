@@ -1,5 +1,7 @@
 // Settings store: cost of one write and one read, next to the usual preference-store approach of
-// rewriting a whole XML file on every write. Every store starts with 50 keys.
+// rewriting a whole XML file on every write, and of one write of a key that need only survive a
+// killed process (committed without a disk sync). Every store starts with 50 keys. The scratch
+// files are in the temporary directory: run it on a disk, not tmpfs, to see the syncs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,6 +123,16 @@ void SqliteStoreWrite(benchmark::State& state) {
   writeLoop(state, store);
 }
 
+void SqliteStoreWriteSurvivingProcessKill(benchmark::State& state) {
+  ScratchDir dir;
+  engine::SettingsStore store;
+  for (const std::string& key : existingKeys()) {
+    store.setDurability(key, engine::SettingsStore::Durability::SurvivesProcessKill);
+  }
+  if (!store.open(dir.file("settings.db"))) state.SkipWithError("open failed");
+  writeLoop(state, store);
+}
+
 void XmlRewriteWrite(benchmark::State& state) {
   ScratchDir dir;
   XmlRewriteStore store(dir.file("settings.xml"), false);
@@ -147,6 +159,7 @@ void XmlRewriteRead(benchmark::State& state) {
 }
 
 BENCHMARK(SqliteStoreWrite);
+BENCHMARK(SqliteStoreWriteSurvivingProcessKill);
 BENCHMARK(XmlRewriteWrite);
 BENCHMARK(XmlRewriteSyncedWrite);
 BENCHMARK(SqliteStoreRead);

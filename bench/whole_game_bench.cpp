@@ -5,8 +5,8 @@
 // - per change of scene its longest frame (milliseconds; the counters of
 //   bench/scene_change_bench.cpp: Spa1, Spa1_cpu, ...);
 // - peak_MiB: the peak resident memory of the run (goal: under 64 MiB);
-// - the settings store's commits, each one sync of its log: launch_syncs while the game starts,
-//   and per visit of a scene the commits of its frames (Spa1_syncs, ...).
+// - the settings store's syncs (commits that must survive power loss): launch_syncs while the
+//   game starts, and per visit of a scene the syncs of its frames (Spa1_syncs, ...).
 // Each iteration plays in a child process of its own, so every run starts cold. Measure with
 //   scripts/build release && build-release/bin/bench_whole_game_bench
 #include <benchmark/benchmark.h>
@@ -28,23 +28,23 @@ namespace {
 
 constexpr double kFramesPerSecond = 30;
 
-// Per visit of a scene (a run of frames with the same scene) the settings commits of its frames.
+// Per visit of a scene (a run of frames with the same scene) the settings syncs of its frames.
 void writeSyncsPerVisit(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames) {
   std::map<std::string, int> visits;
   std::string previous;
   std::string visit;
-  std::uint64_t commits = 0;
+  std::uint64_t syncs = 0;
   auto flush = [&] {
-    if (!visit.empty()) out << visit << "_syncs " << commits << '\n';
+    if (!visit.empty()) out << visit << "_syncs " << syncs << '\n';
   };
   for (const HeadlessHost::FrameTime& frame : frames) {
     if (frame.scene != previous) {
       flush();
       visit = shortSceneName(frame.scene) + std::to_string(++visits[frame.scene]);
-      commits = 0;
+      syncs = 0;
       previous = frame.scene;
     }
-    commits += frame.settingsCommits;
+    syncs += frame.settingsSyncs;
   }
   flush();
 }
@@ -56,9 +56,9 @@ std::string play(const std::string& data, const std::string& script) {
   host.recordFrameTimes(true);
   std::ostringstream log;
   PlayScriptRunner runner(host, data + "/shots", log);
-  const std::uint64_t commitsBefore = store.commits();
+  const std::uint64_t syncsBefore = store.syncs();
   const bool started = host.start();
-  const std::uint64_t launchCommits = store.commits() - commitsBefore;
+  const std::uint64_t launchSyncs = store.syncs() - syncsBefore;
   const bool passed = started && runner.run(parsePlayScript(script));
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - begin;
   std::ostringstream out;
@@ -66,7 +66,7 @@ std::string play(const std::string& data, const std::string& script) {
     out << "wall_s " << wall.count() << '\n'
         << "virtual_s " << double(host.frameTimes().size()) / kFramesPerSecond << '\n'
         << "peak_MiB " << peakResidentMiB() << '\n'
-        << "launch_syncs " << launchCommits << '\n';
+        << "launch_syncs " << launchSyncs << '\n';
     writeSceneChanges(out, host.frameTimes());
     writeSyncsPerVisit(out, host.frameTimes());
   }

@@ -14,7 +14,12 @@ constexpr double kSceneFadeSeconds = 0.5;
 }
 
 Animations::Animations() {
-  SettingsStore::shared().setBool(keys::kTouchState, true);
+  SettingsStore& store = SettingsStore::shared();
+  // The lock closes as a screen leaves and opens as the next is built, two commits a scene
+  // change. A relaunch after a killed process must find it as it was left, but a change lost
+  // with the machine's power costs nothing (every screen opens it), so it skips the disk sync.
+  store.setDurability(keys::kTouchState, SettingsStore::Durability::SurvivesProcessKill);
+  store.setBool(keys::kTouchState, true);
 }
 
 Animations::~Animations() = default;

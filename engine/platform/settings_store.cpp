@@ -34,6 +34,7 @@ constexpr int kBusyTimeoutMs = 1000;
 namespace fs = std::filesystem;
 using Value = SettingsStore::Value;
 using Entry = SettingsStore::Entry;
+using Durability = SettingsStore::Durability;
 
 const char* typeName(const Value& value) {
   static constexpr const char* kNames[] = {"bool", "int", "float", "string"};
@@ -81,8 +82,9 @@ struct SettingsStore::Database {
   sqlite3* handle = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* deleteAll = nullptr;
-  int failure = SQLITE_OK;    // primary code of the first failure
-  bool foreignTable = false;  // a "settings" table of another shape
+  int failure = SQLITE_OK;                                 // primary code of the first failure
+  bool foreignTable = false;                               // a "settings" table of another shape
+  Durability synchronous = Durability::SurvivesPowerLoss;  // what its commits survive now
 
   Database(std::string file, Locking mode) : path(std::move(file)), locking(mode) {}
   ~Database() {
@@ -126,11 +128,23 @@ struct SettingsStore::Database {
     if (locking == Locking::ProcessAlone && !exec("PRAGMA locking_mode=EXCLUSIVE", "locking mode"))
       return false;
     // The table and statements come first: a file that is not ours fails there, before the
-    // journal mode is switched in its header. FULL syncs the log on every commit, so a write
-    // that returned survives power loss as well as a killed process.
+    // journal mode is switched in its header.
     return exec(kSchema, "create table") && prepare(kUpsert, &upsert) &&
            prepare(kDeleteAll, &deleteAll) && useWriteAheadLog() &&
            exec("PRAGMA synchronous=FULL", "synchronous");
+  }
+
+  // Sets how the next commit is written, between transactions. With the write-ahead log, FULL
+  // syncs the log on every commit, so a write that returned survives power loss as well as a
+  // killed process; NORMAL only writes the log, which the operating system keeps when the
+  // process dies, and syncs it at checkpoints. A FULL commit syncs the NORMAL ones before it.
+  bool commitSurviving(Durability durability) {
+    if (durability == synchronous) return true;
+    const bool full = durability == Durability::SurvivesPowerLoss;
+    if (!exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", "synchronous"))
+      return false;
+    synchronous = durability;
+    return true;
   }
 
   // The pragma answers with the mode in effect, which stays "delete" where WAL is impossible.
@@ -198,9 +212,14 @@ struct SettingsStore::Database {
     return succeeded(rc, SQLITE_OK, "bind");
   }
 
+  // Writes one entry as a transaction of its own.
+  bool commit(const Entry& entry, Durability durability) {
+    return commitSurviving(durability) && store(entry.key, entry.value);
+  }
+
   // Writes every entry in one transaction; on any failure nothing of it is kept.
-  bool storeAll(const std::vector<Entry>& entries) {
-    bool stored = exec("BEGIN IMMEDIATE", "begin");
+  bool commitAll(const std::vector<Entry>& entries, Durability durability) {
+    bool stored = commitSurviving(durability) && exec("BEGIN IMMEDIATE", "begin");
     for (const Entry& entry : entries) stored = stored && store(entry.key, entry.value);
     stored = stored && exec("COMMIT", "commit");
     // SQLite ends some failed transactions itself (a full disk); end any it left open.
@@ -374,9 +393,10 @@ void SettingsStore::write(const std::string& key, Value value) {
     held_.insert(key);
     return;
   }
-  // A failed write is logged by store(); memory keeps the new value either way.
-  if (db_->store(key, value)) {
-    ++commits_;
+  // A failed write is logged by the database; memory keeps the new value either way.
+  const Durability durability = durabilityOf(key);
+  if (db_->commit({key, value}, durability)) {
+    if (durability == Durability::SurvivesPowerLoss) ++syncs_;
     unsaved_.erase(key);
   } else {
     unsaved_.insert(key);
@@ -394,14 +414,33 @@ void SettingsStore::commitHeldWrites() {
   held_.clear();
   if (!db_ || keys.empty()) return;
   std::vector<Entry> entries;
-  for (const std::string& key : keys) entries.push_back({key, values_.at(key)});
-  if (db_->storeAll(entries)) {
-    ++commits_;
+  // The commit is as durable as its most durable key.
+  Durability durability = Durability::SurvivesProcessKill;
+  for (const std::string& key : keys) {
+    entries.push_back({key, values_.at(key)});
+    if (durabilityOf(key) == Durability::SurvivesPowerLoss)
+      durability = Durability::SurvivesPowerLoss;
+  }
+  if (db_->commitAll(entries, durability)) {
+    if (durability == Durability::SurvivesPowerLoss) ++syncs_;
     for (const std::string& key : keys) unsaved_.erase(key);
   } else {
     log("SETTINGS: %zu grouped writes kept in memory only", keys.size());
     unsaved_.insert(keys.begin(), keys.end());
   }
+}
+
+void SettingsStore::setDurability(const std::string& key, Durability durability) {
+  if (durability == Durability::SurvivesProcessKill) {
+    survivesProcessKillOnly_.insert(key);
+  } else {
+    survivesProcessKillOnly_.erase(key);
+  }
+}
+
+SettingsStore::Durability SettingsStore::durabilityOf(const std::string& key) const {
+  return survivesProcessKillOnly_.count(key) ? Durability::SurvivesProcessKill
+                                             : Durability::SurvivesPowerLoss;
 }
 
 bool SettingsStore::contains(const std::string& key) const {
@@ -416,7 +455,9 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 }
 
 void SettingsStore::clear() {
-  if (db_ && db_->run(db_->deleteAll, "clear")) ++commits_;
+  if (db_ && db_->commitSurviving(Durability::SurvivesPowerLoss) &&
+      db_->run(db_->deleteAll, "clear"))
+    ++syncs_;
   values_.clear();
   unsaved_.clear();
   held_.clear();

@@ -1,9 +1,10 @@
 // SettingsStore: the persistent typed key-value store (bool, int, float, string).
 //
-// Reads are served from memory; every write that changes a value is durable on its own (SQLite,
-// write-ahead log, synchronous commit) before the setter returns, or at the end of the
-// transaction that groups it. The host opens the shared instance on a file in the writable
-// directory before the game starts. See docs/settings-store.md.
+// Reads are served from memory; every write that changes a value is committed on its own (SQLite,
+// write-ahead log) before the setter returns, or at the end of the transaction that groups it:
+// synced to the disk, or for a key declared to need less, only handed to the operating system.
+// The host opens the shared instance on a file in the writable directory before the game starts.
+// See docs/settings-store.md.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,11 @@ class SettingsStore {
   struct Entry {
     std::string key;
     Value value;
+  };
+  // What a committed write of a key survives.
+  enum class Durability {
+    SurvivesPowerLoss,    // synced to the disk before the write returns; every key's default
+    SurvivesProcessKill,  // left in the operating system's cache: lost only with the machine
   };
 
   // The instance the game uses; opened by the host.
@@ -61,9 +67,13 @@ class SettingsStore {
   // values. A transaction inside another joins it.
   void transaction(const std::function<void()>& writes);
 
-  // Transactions committed to the file since the store was made: each is one sync of the log
-  // (a single write, a transaction's writes, a clear). For benchmarks and tests.
-  std::uint64_t commits() const { return commits_; }
+  // Declares what `key`'s writes must survive; kept across open, close and clear. A commit
+  // that holds any key of the default durability is synced whole.
+  void setDurability(const std::string& key, Durability durability);
+
+  // Commits synced to the disk since the store was made, each one sync of the log: a write, a
+  // transaction's writes or a clear that must survive power loss. For benchmarks and tests.
+  std::uint64_t syncs() const { return syncs_; }
 
   // The file behind the store; opaque outside settings_store.cpp.
   struct Database;
@@ -73,13 +83,15 @@ class SettingsStore {
   void commitHeldWrites();
   // Whether the file is known to hold `value` under `key`.
   bool fileHolds(const std::string& key, const Value& value) const;
+  Durability durabilityOf(const std::string& key) const;
 
   std::map<std::string, Value> values_;
   std::unique_ptr<Database> db_;
   std::set<std::string> unsaved_;  // keys whose last write failed: memory is ahead of the file
   std::set<std::string> held_;     // keys changed inside the transaction in progress
+  std::set<std::string> survivesProcessKillOnly_;
   int transactionDepth_ = 0;
-  std::uint64_t commits_ = 0;
+  std::uint64_t syncs_ = 0;
 };
 
 // "key type value", as --print-settings prints it.

@@ -62,6 +62,25 @@ TEST_F(StartUpTest, TheLaunchDefaultsAreOneCommitAndNoneWhenNothingChanged) {
   host().stop();  // the store closes before its file layer goes
 }
 
+TEST_F(StartUpTest, TheTouchLockIsCommittedWithoutADiskSync) {
+  DiskFaults disk;
+  startHost(gameFactory());
+  Ref<Policy> screen = Policy::create();
+  disk.resetSyncs();
+  screen->disableSceneTouch();
+  EXPECT_EQ(disk.syncs(), 0);
+
+  // Committed all the same: another connection to the file reads it.
+  SettingsStore reader;
+  ASSERT_TRUE(reader.open(dataDir() + "/settings.sqlite"));
+  EXPECT_FALSE(reader.getBool(keys::kTouchState, true));
+  reader.close();
+
+  screen->enableSceneTouch();
+  EXPECT_EQ(disk.syncs(), 0);
+  host().stop();  // the store closes before its file layer goes
+}
+
 TEST_F(StartUpTest, LaunchWritesTheDefaultsWhateverTheStoreHeld) {
   SettingsStore& store = SettingsStore::shared();
   // A previous run left every launch key at another value.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -380,10 +381,10 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
   };
   for (const auto& c : cases) {
     disk.resetSyncs();
-    const std::uint64_t commits = store.commits();
+    const std::uint64_t syncs = store.syncs();
     setValue(store, c.write);
     EXPECT_EQ(disk.syncs() > 0, c.commits) << formatSettingsEntry(c.write);
-    EXPECT_EQ(store.commits() - commits, c.commits ? 1u : 0u) << formatSettingsEntry(c.write);
+    EXPECT_EQ(store.syncs() - syncs, c.commits ? 1u : 0u) << formatSettingsEntry(c.write);
   }
   const std::vector<Entry> expected = store.entries();
   store.close();
@@ -407,7 +408,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     for (int i = 0; i < 10; ++i) store.setInt("key_" + std::to_string(i), base + i);
   };
   disk.resetSyncs();
-  const std::uint64_t commits = store.commits();
+  const std::uint64_t syncs = store.syncs();
   store.transaction([&] {
     writeTen(0);
     EXPECT_EQ(store.getInt("key_3"), 3) << "reads inside see the new values";
@@ -415,12 +416,12 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     EXPECT_EQ(disk.syncs(), 0) << "an inner transaction commits with the outer one";
   });
   EXPECT_EQ(disk.syncs(), oneCommit);
-  EXPECT_EQ(store.commits(), commits + 1) << "counted as one commit";
+  EXPECT_EQ(store.syncs(), syncs + 1) << "counted as one commit";
 
   disk.resetSyncs();
   store.transaction([&] { writeTen(0); });
   EXPECT_EQ(disk.syncs(), 0) << "nothing changed, nothing committed";
-  EXPECT_EQ(store.commits(), commits + 1);
+  EXPECT_EQ(store.syncs(), syncs + 1);
 
   // A commit that fails keeps every value in memory, and they are written again later.
   disk.setFull(true);
@@ -428,7 +429,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   store.transaction([&] { writeTen(100); });
   EXPECT_TRUE(anyLineHas(logged_, "grouped writes kept in memory only"));
   EXPECT_EQ(store.getInt("key_9"), 109);
-  EXPECT_EQ(store.commits(), commits + 1) << "a failed commit is not counted";
+  EXPECT_EQ(store.syncs(), syncs + 1) << "a failed commit is not counted";
   disk.setFull(false);
   store.transaction([&] { writeTen(100); });
   store.close();
@@ -438,6 +439,55 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   EXPECT_EQ(reopened.entries().size(), 12u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(reopened.getInt("key_" + std::to_string(i)), 100 + i);
   EXPECT_EQ(reopened.getString("inner"), "joins");
+}
+
+TEST_F(SettingsStoreTest, AKeyThatNeedOnlySurviveTheProcessCommitsWithoutASync) {
+  using Durability = SettingsStore::Durability;
+  DiskFaults disk;
+  SettingsStore store;
+  store.setDurability("lock", Durability::SurvivesProcessKill);  // kept across open and clear
+  ASSERT_TRUE(store.open(path()));
+  store.setInt("synced", 0);  // the log's first commit also syncs its header
+  store.clear();
+
+  const struct {
+    const char* what;
+    std::function<void()> writes;
+    bool syncs;
+  } cases[] = {
+      {"the lock alone", [&] { store.setBool("lock", false); }, false},
+      {"a transaction of the lock alone",
+       [&] { store.transaction([&] { store.setBool("lock", true); }); }, false},
+      {"a key of the default after it", [&] { store.setInt("synced", 1); }, true},
+      {"a transaction with a key of the default",
+       [&] {
+         store.transaction([&] {
+           store.setBool("lock", false);
+           store.setInt("synced", 2);
+         });
+       },
+       true},
+      {"the lock again", [&] { store.setBool("lock", true); }, false},
+      {"the lock declared back to the default",
+       [&] {
+         store.setDurability("lock", Durability::SurvivesPowerLoss);
+         store.setBool("lock", false);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    disk.resetSyncs();
+    const std::uint64_t counted = store.syncs();
+    c.writes();
+    EXPECT_EQ(disk.syncs() > 0, c.syncs) << c.what;
+    EXPECT_EQ(store.syncs() - counted, c.syncs ? 1u : 0u) << c.what << ": as the store counts";
+  }
+  EXPECT_FALSE(loggedSomething());
+
+  // Committed, not only held in memory: another connection reads them while this one is open.
+  SettingsStore reader;
+  ASSERT_TRUE(reader.open(path()));
+  expectSameEntries(reader.entries(), {{"lock", false}, {"synced", 2}});
 }
 
 // The journal mode recorded in the file, as a second connection sees it.
@@ -485,6 +535,7 @@ TEST(FormatSettingsEntry, PrintsKeyTypeAndValue) {
 struct KillCase {
   int killAfter;  // reports to read before the kill
   int group;      // writes per transaction; 1 writes each on its own
+  bool mixed;     // every other key need only survive the process: its commits are not synced
 };
 
 class SettingsStoreKillTest : public SettingsStoreTest,
@@ -496,10 +547,13 @@ std::string burstKey(int i) {
   return "key_" + std::to_string(i);
 }
 
-[[noreturn]] void runWriter(const std::string& path, int group, int reportFd) {
+[[noreturn]] void runWriter(const std::string& path, int group, bool mixed, int reportFd) {
   SettingsStore store;
   if (!store.open(path)) _exit(2);
   for (int first = 0; first < kBurst; first += group) {
+    if (mixed && first % 2 == 0) {
+      store.setDurability(burstKey(first), SettingsStore::Durability::SurvivesProcessKill);
+    }
     if (group == 1) {
       store.setInt(burstKey(first), first);
     } else {
@@ -523,14 +577,14 @@ int readReport(int fd) {
 }
 
 TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
-  const auto [killAfter, group] = GetParam();
+  const auto [killAfter, group, mixed] = GetParam();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(fds[0]);
-    runWriter(path(), group, fds[1]);
+    runWriter(path(), group, mixed, fds[1]);
   }
   close(fds[1]);
 
@@ -561,11 +615,13 @@ TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SettingsStoreKillTest,
-                         ::testing::Values(KillCase{1, 1}, KillCase{300, 1}, KillCase{2000, 1},
-                                           KillCase{200, 10}),
+                         ::testing::Values(KillCase{1, 1, false}, KillCase{300, 1, false},
+                                           KillCase{2000, 1, false}, KillCase{200, 10, false},
+                                           KillCase{1, 1, true}, KillCase{2000, 1, true}),
                          [](const auto& info) {
                            return "after" + std::to_string(info.param.killAfter) + "_group" +
-                                  std::to_string(info.param.group);
+                                  std::to_string(info.param.group) +
+                                  (info.param.mixed ? "_mixed" : "");
                          });
 
 }  // namespace
