@@ -1,6 +1,7 @@
-// DancingGirl: one of the two girls of the main menu and the station map ("Girl1", "Girl2"),
-// with two timelines from her girl file ("MainGirl1.csb", "MainGirl2.csb") run on her: the first
-// breathes from the start, the second plays her moves ("MainAni", "dance1" ... "dance4").
+// DancingGirl: a dancer with two timelines from her file run on her: the first breathes from the
+// start, the second plays her moves. The two girls of the main menu and the station map
+// ("Girl1", "Girl2" with "MainGirl1.csb", "MainGirl2.csb": "MainAni", "dance1" ... "dance4") and
+// the dance stage's three dancers.
 #pragma once
 
 #include <string>

@@ -17,5 +17,6 @@ void leaveScreen(Animations& screen, Music& sound, const Leaving& leaving,
   if (leaving.selectionSound) sound.playEffect(sounds::kSelection);
   EventDispatcher::instance().removeAllEventListeners();
   if (leaving.pointer) SettingsStore::shared().setInt(keys::kHandPointerPosition, *leaving.pointer);
+  if (leaving.music) sound.playbackGroundMusic(leaving.music);
   if (makeNext) screen.runScene(makeNext());
 }

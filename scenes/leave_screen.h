@@ -1,7 +1,8 @@
 // Leaving a screen: the one way every screen ends its visit before the change of scene. In this
 // order: lock touch, stop the screen's actions, stop all effects, play the selection sound,
-// remove every event listener, write the progress pointer, then build and fade to the next
-// scene. The next scene is built after the lock, because building a screen opens it again.
+// remove every event listener, write the progress pointer, start a music track, then build and
+// fade to the next scene. The next scene is built after the lock, because building a screen opens
+// it again.
 #pragma once
 
 #include <functional>
@@ -19,7 +20,8 @@ struct Leaving {
   bool stopActions = false;
   bool stopEffects = true;
   bool selectionSound = true;
-  std::optional<int> pointer;  // written to "HandPointerPosition"
+  std::optional<int> pointer;   // written to "HandPointerPosition"
+  const char* music = nullptr;  // started as the background track
 };
 
 // Null `makeNext`: the screen changes scene itself later (the main menu waits for its star).

@@ -57,6 +57,9 @@ void loadAd::showImage() {
   if (Menu* menu = hostMenu_.get()) menu->setEnabled(false);
 
   barPosition_ = Vec2(visible.width * 0.5f, visible.height * 0.5f - visible.height * 34 / 100);
+  // Set and cleared within one station's visit, and read only while it lasts: like the touch
+  // lock it must survive a killed process but need not cost a disk sync.
+  store.setDurability(keys::kIsOnLoading, SettingsStore::Durability::SurvivesProcessKill);
   store.setBool(keys::kIsOnLoading, true);
   SendMessageWithParams("hideAd", nullptr);
   host->setScaleY(1.0f);

@@ -91,12 +91,12 @@ std::string galleryImagePath() {
 }
 
 void startPhotoCapture(loadAd& station, const std::vector<Node*>& hidden,
-                       ScreenShotDone onScreenShot) {
+                       ScreenShotDone onScreenShot, SoundButtonInPhoto soundButton) {
   station.disableSceneTouch();
   station.playEffect(sounds::kCamera);
   station.playEffect(sounds::kCompletion);
   setShown(hidden, false);
-  station.hideSoundBtn();
+  if (soundButton == SoundButtonInPhoto::Hidden) station.hideSoundBtn();
   // Node's own scale: loadBanner's setScale() asks for a banner.
   static_cast<Node&>(station).setScale(1.0f, 1.0f);
   // The picture is read by the same path every time: drop the old one from the cache.

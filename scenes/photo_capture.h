@@ -30,11 +30,15 @@ void flashScreen(engine::Node& layer);
 // The completion of a capture: whether it succeeded and the path the engine wrote.
 using ScreenShotDone = std::function<void(bool succeeded, const std::string& path)>;
 
+// Whether the capture hides the sound button with the other buttons (the dance stage keeps it).
+enum class SoundButtonInPhoto { Hidden, Kept };
+
 // The capture step: locks touch, plays the camera sounds, hides the nodes and the sound button,
 // sets the station's scale to 1, clears the texture cache and starts the screen capture. The
 // completion is delivered only while the station still exists.
 void startPhotoCapture(loadAd& station, const std::vector<engine::Node*>& hidden,
-                       ScreenShotDone onScreenShot);
+                       ScreenShotDone onScreenShot,
+                       SoundButtonInPhoto soundButton = SoundButtonInPhoto::Hidden);
 
 // The capture alone, for stations that tidy the screen their own way: the screen goes into
 // "GalleryImageName.png"; the completion is delivered only while the station still exists.

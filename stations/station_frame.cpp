@@ -211,13 +211,17 @@ FrameButton StationFrame::dispatchFrameButtons(Vec2 point) {
 }
 
 void StationFrame::goHome() {
-  leaveScreen(*this, {.stopActions = true, .pointer = record_.homePointer},
+  leaveScreen(*this,
+              {.stopActions = true, .pointer = record_.homePointer, .music = record_.leavingMusic},
               &GamePlaySceneSelection::createScene);
 }
 
 void StationFrame::goNext() {
   const int next = record_.next;
-  leaveScreen(*this, {.selectionSound = false}, [next] {
+  const Leaving leaving{.stopActions = record_.nextAsHome,
+                        .selectionSound = record_.nextAsHome,
+                        .music = record_.leavingMusic};
+  leaveScreen(*this, leaving, [next] {
     Scene* scene = next == 0 ? nullptr : createSceneForStation(next);
     return scene ? scene : GamePlaySceneSelection::createScene();
   });

@@ -1,6 +1,7 @@
 // StationRecord: the facts of one station, kept in the station's own source: its number, its
 // scene factory, its files, its button row, its exit-menu z-order, the value home writes to
-// "HandPointerPosition", whether its scene has a physics world, and the station after it.
+// "HandPointerPosition", whether its scene has a physics world, the station after it and how
+// next and home leave.
 // The table of stations (station_registry.cpp) gathers the records; the frame is handed its own.
 #pragma once
 
@@ -43,4 +44,9 @@ struct StationRecord {
   int homePointer = 0;               // written to "HandPointerPosition" by home
   bool physics = true;               // a physics scene with an edge box
   int next = 0;                      // the station its next button leads to; 0: none
+  // Next leaves as home does (the layer's actions stopped, the selection sound), only without
+  // writing the pointer.
+  bool nextAsHome = false;
+  // Started by home and next as they leave (a station with its own track gives the game's back).
+  const char* leavingMusic = nullptr;
 };

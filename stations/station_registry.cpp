@@ -12,6 +12,7 @@
 #include "stations/hand_spa.h"
 #include "stations/make_up.h"
 #include "stations/spa.h"
+#include "stations/stage.h"
 
 using namespace engine;
 
@@ -26,6 +27,7 @@ const StationRecord* const kRecords[] = {
     &kMakeUpRecord,     // 5
     &kDressUpRecord,    // 6
     &kEatingRecord,     // 7
+    &kStageRecord,      // 9
     &kCakeRecord,       // 10
 };
 

@@ -215,6 +215,8 @@ bool paintEmoji(cairo_t* cr, const Shape& shape) {
   cairo_move_to(cr, -extents.x_bearing - extents.width / 2,
                 -extents.y_bearing - extents.height / 2);
   cairo_show_text(cr, shape.label.c_str());
+  // Showing text leaves a current point behind; a shape after it must not start from there.
+  cairo_new_path(cr);
   cairo_restore(cr);
   return true;
 }

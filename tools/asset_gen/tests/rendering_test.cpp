@@ -72,6 +72,18 @@ TEST(PicturePainter, EmojiComesInColourAndShadingFadesDownwards) {
   EXPECT_GT(grey(4), grey(28) + 100);
 }
 
+TEST(PicturePainter, AShapeAfterAnEmojiStartsOnItsOwn) {
+  // A star is drawn from its first tip on; it used to begin with a line from the end of the
+  // emoji before it, a wedge across the picture.
+  std::string png =
+      *paintPicture(picture("picture a.png 96 32\n"
+                            "  emoji \"\xF0\x9F\x8D\x93\" 80 16 28\n"  // strawberry
+                            "  star 16 16 10 4 5 fill #ffffff\n"));
+  EXPECT_EQ(pixelAt(png, 48, 14), 0u);
+  EXPECT_EQ(pixelAt(png, 48, 18), 0u);
+  EXPECT_EQ(pixelAt(png, 16, 16), 0xffffffffu);
+}
+
 TEST(PicturePainter, EmojiWithoutAnIconFailsThePicture) {
   EXPECT_FALSE(paintPicture(picture("picture a.png 8 8\n  emoji \"q\" 4 4 8\n")));
 }
