@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
 #include "stations/cake.h"
+#include "stations/contest_ann.h"
 #include "stations/dress_up.h"
 #include "stations/eating.h"
 #include "stations/hair_style.h"
@@ -21,14 +22,15 @@ namespace {
 // One line per station: its record, defined in its own source. A station not listed is not
 // built yet.
 const StationRecord* const kRecords[] = {
-    &kSpaRecord,        // 2
-    &kHairStyleRecord,  // 3
-    &kHandSpaRecord,    // 4
-    &kMakeUpRecord,     // 5
-    &kDressUpRecord,    // 6
-    &kEatingRecord,     // 7
-    &kStageRecord,      // 9
-    &kCakeRecord,       // 10
+    &kContestAnnRecord,  // 1
+    &kSpaRecord,         // 2
+    &kHairStyleRecord,   // 3
+    &kHandSpaRecord,     // 4
+    &kMakeUpRecord,      // 5
+    &kDressUpRecord,     // 6
+    &kEatingRecord,      // 7
+    &kStageRecord,       // 9
+    &kCakeRecord,        // 10
 };
 
 class StationTable : public StationNavigation {

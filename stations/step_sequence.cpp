@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/action/composite_actions.h"
+#include "engine/action/ease.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
 #include "engine/document/timeline.h"
@@ -44,6 +45,13 @@ Steps& Steps::play(Timeline* timeline, const std::string& animation, bool loop) 
   });
 }
 
+Steps& Steps::pauseAt(Timeline* timeline, int frame) {
+  WeakRef<Timeline> weak(timeline);
+  return call([weak, frame] {
+    if (Timeline* t = weak.get()) t->gotoFrameAndPause(frame);
+  });
+}
+
 Steps& Steps::sound(const std::string& path, bool loop) {
   // The sound mixin's own playback: pitch 1, pan 0, gain 1.
   return call([path, loop] { AudioEngine::shared().playEffect(path, loop, 1.0f, 0.0f, 1.0f); });
@@ -73,6 +81,14 @@ Steps& Steps::fadeIn(Node* node, double seconds) {
 
 Steps& Steps::fadeOut(Node* node, double seconds) {
   return startOn(*this, node, [seconds] { return FadeOut::create(seconds); });
+}
+
+Steps& Steps::moveTo(Node* node, double seconds, Vec2 point, EaseKind ease) {
+  return startOn(*this, node, [seconds, point, ease]() -> FiniteTimeAction* {
+    MoveTo* move = MoveTo::create(seconds, point);
+    if (ease == EaseKind::Linear) return move;
+    return EaseAction::create(ease, move);
+  });
 }
 
 Steps& Steps::hide(Node* node) {

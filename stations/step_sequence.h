@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/action/action.h"
+#include "engine/action/ease.h"
 #include "engine/core/geometry.h"
 #include "engine/core/while_alive.h"
 
@@ -42,6 +43,8 @@ class Steps {
   }
   // Plays a named animation of the timeline (once unless loop).
   Steps& play(engine::Timeline* timeline, const std::string& animation, bool loop = false);
+  // Stops the timeline and holds it at the frame (gotoFrameAndPause).
+  Steps& pauseAt(engine::Timeline* timeline, int frame);
   // Plays an effect once (or looping).
   Steps& sound(const std::string& path, bool loop = false);
   // Stops every effect.
@@ -53,6 +56,10 @@ class Steps {
   // several fades run side by side.
   Steps& fadeIn(engine::Node* node, double seconds);
   Steps& fadeOut(engine::Node* node, double seconds);
+  // Starts a move of another node (held weakly) to the point over the seconds, eased; the chain
+  // goes on at once, like the fades.
+  Steps& moveTo(engine::Node* node, double seconds, engine::Vec2 point,
+                engine::EaseKind ease = engine::EaseKind::Linear);
   // Hides or shows another node (held weakly).
   Steps& hide(engine::Node* node);
   Steps& show(engine::Node* node);

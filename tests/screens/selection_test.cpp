@@ -10,6 +10,7 @@
 #include "hosts/headless/node_path.h"
 #include "scenes/selection.h"
 #include "screens/navigation_fixture.h"
+#include "stations/station_registry.h"
 
 using namespace engine;
 
@@ -114,11 +115,16 @@ TEST_F(SelectionTest, StationButtonsWaitForTheTouchLock) {
 }
 
 TEST_F(SelectionTest, StationThatIsNotBuiltLeadsBackToTheMap) {
+  int unbuilt = 0;
+  for (int n = 10; n >= 1; --n) {
+    if (!stationRecord(n)) unbuilt = n;
+  }
+  if (unbuilt == 0) GTEST_SKIP() << "every station is built";
   HeadlessHost& game = openMap();
-  game.tap(centreOnScreen(node(button(0))));
+  game.tap(centreOnScreen(node(button(unbuilt - 1))));
   waitForFade();
   EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
-  EXPECT_EQ(timesLogged("station 1 is not built yet"), 1);
+  EXPECT_EQ(timesLogged("station " + std::to_string(unbuilt) + " is not built yet"), 1);
   game.tap(centreOnScreen(node(button(4))));
   waitForFade();
   EXPECT_EQ(runningLayer(), "GamePlayScenceMakeUp") << "the new map answers again";

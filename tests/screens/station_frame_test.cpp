@@ -230,20 +230,24 @@ TEST_F(StationFrameTest, OneStepsValueRunsTwiceAndACallDiesWithItsOwner) {
   EXPECT_FALSE(ownerCalled) << "its owner was gone";
 }
 
-TEST_F(StationFrameTest, FadesRunOnTheirOwnNodesSideBySideAndOutliveNoNode) {
+TEST_F(StationFrameTest, FadesAndMovesRunOnTheirOwnNodesSideBySideAndOutliveNoNode) {
   openStation(6);
   Node* layer = mainLayer();
   Node* washed = Node::create();
   Node* wet = Node::create();
+  Node* popUp = Node::create();
   wet->setOpacity(0);
   Ref<Node> gone = Node::create();
   layer->addChild(washed);
   layer->addChild(wet);
+  layer->addChild(popUp);
   bool wentOn = false;
   Steps()
       .fadeOut(washed, 1.0)
       .fadeIn(wet, 1.0)
+      .moveTo(popUp, 1.0, {100, 50}, EaseKind::BackInOut)
       .fadeOut(gone.get(), 1.0)
+      .moveTo(gone.get(), 1.0, {100, 50})
       .hide(gone.get())
       .call([&wentOn] { wentOn = true; })
       .wait(0.5)
@@ -256,6 +260,7 @@ TEST_F(StationFrameTest, FadesRunOnTheirOwnNodesSideBySideAndOutliveNoNode) {
   host().advanceSeconds(1.0);
   EXPECT_EQ(washed->getOpacity(), 0);
   EXPECT_EQ(wet->getOpacity(), 255);
+  EXPECT_EQ(popUp->getPosition(), Vec2(100, 50));
   EXPECT_FALSE(washed->isVisible());
 }
 
