@@ -1,11 +1,14 @@
 // The whole game ten times in one process, relaunched (the play scripts' `restart`) between
-// rounds, as a child who plays on all afternoon: every round passes, the peak memory of each
-// round from the second on stays within a few per cent of the second's (the first also fills
-// the caches that later rounds reuse), and no round leaves more files open than the second.
-// About a second a round in a debug build.
-// Memory is not judged under the address sanitizer, whose quarantine grows by design; there the
-// rounds still check the open files, and the leak checker looks at what ten rounds left.
+// rounds, as a child who plays on all afternoon: every round passes, memory stays flat from the
+// second round on (the first also fills the caches that later rounds reuse), and no round leaves
+// more files open than the second. Memory is judged twice: the heap in use at the end of each
+// round, within a few per cent of the second's (what the game keeps; it grows only by the host's
+// recorders of sounds and log lines), and the round's peak resident memory, which also holds
+// what the allocator keeps of freed memory and so moves more from run to run.
+// About a second a round in a debug build. Under the address sanitizer, whose quarantine grows by
+// design, only the open files are judged, and the leak checker looks at what ten rounds left.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -32,8 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 10;
-// How far a later round's peak may lie above the second round's.
-constexpr double kPeakTolerance = 0.05;
+// How far a later round's heap in use and its peak may lie above the second round's.
+constexpr double kHeapTolerance = 0.03;
+constexpr double kPeakTolerance = 0.10;
 
 std::string wholeGameScript() {
   const char* source = std::getenv("MB_SOURCE_DIR");
@@ -63,6 +67,12 @@ bool resetPeakResident() {
 
 // Files open now, once the pictures being decoded on worker threads are done (each decode holds
 // its file open while it runs).
+// Bytes the allocator has handed out and not had back.
+double heapInUseMiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1 << 20);
+}
+
 long openFiles() {
   engine::TextureCache::instance().finishDecoding();
   std::error_code ec;
@@ -86,26 +96,29 @@ TEST_F(WholeGameRoundsTest, TenRoundsKeepMemoryAndOpenFilesFlat) {
   // One runner for every round, so each expectation looks only at what its round heard.
   PlayScriptRunner runner(game, dataDir() + "/shots", out);
 #ifdef MB_UNDER_ADDRESS_SANITIZER
-  const bool peaksKnown = false;
+  const bool memoryJudged = false;
 #else
-  const bool peaksKnown = resetPeakResident();
+  const bool memoryJudged = resetPeakResident();
 #endif
   std::vector<long> peaks, files;
+  std::vector<double> heaps;
   for (int i = 0; i < kRounds; ++i) {
-    if (peaksKnown) resetPeakResident();
+    if (memoryJudged) resetPeakResident();
     ASSERT_TRUE(runner.run(i == 0 ? round : relaunchedRound)) << "round " << i + 1 << "\n"
                                                               << out.str();
     peaks.push_back(peakResidentKb());
+    heaps.push_back(heapInUseMiB());
     files.push_back(openFiles());
   }
   std::ostringstream figures;
   for (int i = 0; i < kRounds; ++i) {
-    figures << "round " << i + 1 << ": peak " << peaks[i] / 1024.0 << " MiB, " << files[i]
-            << " open files\n";
+    figures << "round " << i + 1 << ": heap in use " << heaps[i] << " MiB, peak "
+            << peaks[i] / 1024.0 << " MiB, " << files[i] << " open files\n";
   }
   std::cout << figures.str();
   for (int i = 2; i < kRounds; ++i) {
-    if (peaksKnown) {
+    if (memoryJudged) {
+      EXPECT_LE(heaps[i], heaps[1] * (1 + kHeapTolerance)) << figures.str();
       EXPECT_LE(peaks[i], peaks[1] * (1 + kPeakTolerance)) << figures.str();
     }
     EXPECT_LE(files[i], files[1]) << figures.str();
