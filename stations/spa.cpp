@@ -112,7 +112,9 @@ bool GamePlaySceneSpa::init(PhysicsWorld* world) {
 }
 
 void GamePlaySceneSpa::findFaceNodes() {
+  // Without the face bone the stand-ins hang on the girl, which owns them for the visit.
   Node* face = childAtPath(girl(), {"MainBone", "BodyBone", "faceBone"});
+  if (!face) face = girl();
   for (int n = 0; n < 4; ++n) pimples_[n] = childOrStandIn(face, numbered("pimple", n));
   for (int n = 0; n < 3; ++n) faceItems_[n] = childOrStandIn(face, numbered("faceitem", n));
   for (int n = 0; n < 2; ++n) darkCircles_[n] = childOrStandIn(face, numbered("darkcircle", n));

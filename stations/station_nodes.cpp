@@ -1,5 +1,7 @@
 #include "stations/station_nodes.h"
 
+#include <cassert>
+
 #include "engine/document/lookup.h"
 #include "engine/scene/node.h"
 
@@ -10,8 +12,9 @@ std::string numbered(const char* prefix, int n, const char* suffix) {
 }
 
 Node* childOrStandIn(Node* parent, const std::string& name) {
-  if (Node* child = parent ? childNamed(parent, name) : nullptr) return child;
+  assert(parent && "a stand-in needs a parent to own it");
+  if (Node* child = childNamed(parent, name)) return child;
   Node* standIn = Node::create();
-  if (parent) parent->addChild(standIn);
+  parent->addChild(standIn);
   return standIn;
 }

@@ -11,5 +11,5 @@ class Node;
 std::string numbered(const char* prefix, int n, const char* suffix = "");
 
 // The named child, or an empty stand-in (the miss is logged and recorded by the lookup), so the
-// station stays playable on a pack that lacks it.
+// station stays playable on a pack that lacks it. The parent, which owns the stand-in, must exist.
 engine::Node* childOrStandIn(engine::Node* parent, const std::string& name);

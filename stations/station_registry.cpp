@@ -9,6 +9,7 @@
 #include "stations/contest_ann.h"
 #include "stations/dress_up.h"
 #include "stations/eating.h"
+#include "stations/gym.h"
 #include "stations/hair_style.h"
 #include "stations/hand_spa.h"
 #include "stations/make_up.h"
@@ -29,6 +30,7 @@ const StationRecord* const kRecords[] = {
     &kMakeUpRecord,      // 5
     &kDressUpRecord,     // 6
     &kEatingRecord,      // 7
+    &kGymRecord,         // 8
     &kStageRecord,       // 9
     &kCakeRecord,        // 10
 };

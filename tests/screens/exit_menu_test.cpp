@@ -16,9 +16,12 @@ class ExitMenuGuardTest : public StationTest, public ::testing::WithParamInterfa
     const StationRecord* record = stationRecord(GetParam());
     return record && record->exitMenuZ ? record : nullptr;
   }
+  // The plain dialog's "no", found from the dialog's own root: a station may have a "text" of its
+  // own (the gym's caption).
+  static constexpr const char* kNo = "@exitMenu/text/no";
   // The dialog's buttons stay off the screen until it has come in.
   bool dialogOnScreen() const {
-    Node* no = node("@text/no");
+    Node* no = node(kNo);
     return no && Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no));
   }
   int pointer() const { return SettingsStore::shared().getInt(keys::kHandPointerPosition, -1); }
@@ -63,7 +66,7 @@ TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnceAndTheBannerStaysHidde
   EXPECT_TRUE(dialogOnScreen());
   EXPECT_EQ(sentSince(mark), std::vector<std::string>{"hideAd"});
   mark = host().sentBridgeMethods().size();
-  tapNode("@text/no");
+  tapNode(kNo);
   game.advanceSeconds(0.6);
   EXPECT_FALSE(dialogOnScreen());
   EXPECT_EQ(sentSince(mark), (std::vector<std::string>{"showAd", "hideAd"}));

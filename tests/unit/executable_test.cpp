@@ -1,6 +1,6 @@
 // The executable as a newcomer meets it: help, a bad option, a missing or empty asset pack, no
 // display, and a headless run that says where its screenshots went. Each command line with the
-// message it prints and its exit status.
+// message it prints and its exit status. And every station on a damaged pack.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -132,6 +132,31 @@ TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
     }
   }
   EXPECT_TRUE(fs::exists(dir_ / "shots/menu.png"));
+}
+
+// A pack whose scene documents are all gone: every station must still open, take touches and
+// leave without a crash (the sanitizer build reports any use of a stand-in that was freed);
+// the strict run reports the misses as FAIL.
+TEST_F(ExecutableTest, EveryStationPlaysOnAPackWithoutItsSceneDocuments) {
+  const fs::path damaged = dir_ / "damaged";
+  fs::create_directories(damaged / "scenes");
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::absolute(pack_))) {
+    if (entry.path().filename() != "scenes") {
+      fs::create_symlink(entry.path(), damaged / entry.path().filename());
+    }
+  }
+  std::ofstream(dir_ / "poke.play") << "wait 7\ntap 480 320\ndrag 120 320 480 320\n"
+                                       "rub 120 500 480 300 60\nhold 480 120 2\nkey back\n"
+                                       "wait 1\nkey back\ntap 900 580\nwait 2\n";
+  for (int station = 1; station <= 10; ++station) {
+    const Outcome outcome =
+        runGame({"--headless", "--assets", damaged.string(), "--station", std::to_string(station),
+                 "--script", (dir_ / "poke.play").string()});
+    EXPECT_EQ(outcome.status, 1) << "station " << station << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("FAIL at start"), std::string::npos) << "station " << station;
+    EXPECT_EQ(outcome.output.find("Sanitizer"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("runtime error"), std::string::npos) << outcome.output;
+  }
 }
 
 }  // namespace
