@@ -1,8 +1,11 @@
 // Fuzz target: the play-script parser takes any text without crashing, and what it accepts
-// stays inside the limits the runner relies on.
+// stays inside the limits the runner relies on. Every script an `include` names reads as the
+// input itself, so the sections and the one level of inclusion are fuzzed too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "hosts/headless/play_script.h"
@@ -17,10 +20,12 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const PlayScript script =
-      parsePlayScript(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const PlayScript script = parsePlayScript(
+      text, [text](const std::string&) { return std::optional<std::string>(std::string(text)); });
   for (const PlayCommand& command : script.commands) {
     require(command.line >= 1);
+    require(command.source.empty() || command.source.ends_with(".play"));
     require(command.seconds >= 0 && command.seconds <= 3600);
     require(command.count >= 0 && command.count <= 10000);
     require(command.scale >= -1000 && command.scale <= 1000);

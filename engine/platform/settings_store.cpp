@@ -394,7 +394,9 @@ void SettingsStore::write(const std::string& key, Value value) {
     return;
   }
   // A failed write is logged by the database; memory keeps the new value either way.
-  if (db_->commit({key, value}, durabilityOf(key))) {
+  const Durability durability = durabilityOf(key);
+  if (db_->commit({key, value}, durability)) {
+    if (durability == Durability::SurvivesPowerLoss) ++syncs_;
     unsaved_.erase(key);
   } else {
     unsaved_.insert(key);
@@ -420,6 +422,7 @@ void SettingsStore::commitHeldWrites() {
       durability = Durability::SurvivesPowerLoss;
   }
   if (db_->commitAll(entries, durability)) {
+    if (durability == Durability::SurvivesPowerLoss) ++syncs_;
     for (const std::string& key : keys) unsaved_.erase(key);
   } else {
     log("SETTINGS: %zu grouped writes kept in memory only", keys.size());
@@ -452,7 +455,9 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 }
 
 void SettingsStore::clear() {
-  if (db_ && db_->commitSurviving(Durability::SurvivesPowerLoss)) db_->run(db_->deleteAll, "clear");
+  if (db_ && db_->commitSurviving(Durability::SurvivesPowerLoss) &&
+      db_->run(db_->deleteAll, "clear"))
+    ++syncs_;
   values_.clear();
   unsaved_.clear();
   held_.clear();

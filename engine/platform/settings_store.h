@@ -71,6 +71,10 @@ class SettingsStore {
   // that holds any key of the default durability is synced whole.
   void setDurability(const std::string& key, Durability durability);
 
+  // Commits synced to the disk since the store was made, each one sync of the log: a write, a
+  // transaction's writes or a clear that must survive power loss. For benchmarks and tests.
+  std::uint64_t syncs() const { return syncs_; }
+
   // The file behind the store; opaque outside settings_store.cpp.
   struct Database;
 
@@ -87,6 +91,7 @@ class SettingsStore {
   std::set<std::string> held_;     // keys changed inside the transaction in progress
   std::set<std::string> survivesProcessKillOnly_;
   int transactionDepth_ = 0;
+  std::uint64_t syncs_ = 0;
 };
 
 // "key type value", as --print-settings prints it.

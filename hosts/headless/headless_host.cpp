@@ -118,6 +118,7 @@ void HeadlessHost::advanceFrames(int frames) {
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
     NetworkPacing::instance().beforeFrame();
     const bool changingBefore = director.isInTransition();
+    const std::uint64_t syncsBefore = SettingsStore::shared().syncs();
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = threadCpuMilliseconds();
     director.mainLoop();
@@ -127,7 +128,8 @@ void HeadlessHost::advanceFrames(int frames) {
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
     frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
-                           changingBefore || changing});
+                           changingBefore || changing,
+                           SettingsStore::shared().syncs() - syncsBefore});
   }
 }
 

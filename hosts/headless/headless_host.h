@@ -74,6 +74,7 @@ class HeadlessHost {
                              // machine kept the thread waiting
     bool sceneChange;  // a transition ran at its start or end: from the frame that asked for it
                        // to the one that finished the entrance
+    std::uint64_t settingsSyncs = 0;  // syncs of the settings store in the frame
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }

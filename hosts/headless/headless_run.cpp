@@ -47,6 +47,14 @@ bool writeFrameTimes(const std::vector<HeadlessHost::FrameTime>& times, const st
   return static_cast<bool>(out);
 }
 
+// Included scripts are read from the folder of the script that names them; the built-in
+// scripts include nothing.
+PlayScriptReader besideScript(const std::optional<std::string>& scriptPath) {
+  if (!scriptPath) return {};
+  const fs::path folder = fs::path(*scriptPath).parent_path();
+  return [folder](const std::string& name) { return readFile((folder / name).string()); };
+}
+
 void printLogTail(const HeadlessHost& host) {
   const auto& lines = host.logLines();
   if (lines.empty()) return;
@@ -84,7 +92,7 @@ int runHeadless(const HeadlessRunOptions& options) {
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     host.recordFrameTimes(!options.frameTimesPath.empty());
     if (host.start()) {
-      passed = runner.run(parsePlayScript(text));
+      passed = runner.run(parsePlayScript(text, besideScript(options.scriptPath)));
     } else {
       std::cout << "FAIL at start: the application did not start\nFAIL" << std::endl;
     }

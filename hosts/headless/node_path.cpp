@@ -54,10 +54,14 @@ Node* findNodeByPath(Node* root, std::string_view path) {
   return node;
 }
 
-engine::Vec2 centreOnScreen(const Node* node) {
+engine::Rect boxOnScreen(const Node* node) {
   const engine::Rect box = node->getBoundingBox();
   const Node* parent = node->getParent();
-  return parent ? parent->getNodeToWorldTransform().apply(box).center() : box.center();
+  return parent ? parent->getNodeToWorldTransform().apply(box) : box;
+}
+
+engine::Vec2 centreOnScreen(const Node* node) {
+  return boxOnScreen(node).center();
 }
 
 engine::Layer* mainLayer(const engine::Scene* scene) {

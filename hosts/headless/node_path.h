@@ -16,7 +16,9 @@ class Scene;
 
 // The node at the path below root, or null when any step is missing or the path is malformed.
 engine::Node* findNodeByPath(engine::Node* root, std::string_view path);
-// The centre of the node's bounding box in world space (design points): where a finger hits it.
+// The node's bounding box in world space (design points).
+engine::Rect boxOnScreen(const engine::Node* node);
+// The centre of that box: where a finger hits the node.
 engine::Vec2 centreOnScreen(const engine::Node* node);
 // The scene's main layer: its first child that is an engine::Layer. Null when it has none.
 engine::Layer* mainLayer(const engine::Scene* scene);

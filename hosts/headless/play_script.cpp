@@ -1,5 +1,6 @@
 #include "hosts/headless/play_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -130,6 +131,7 @@ class LineParser {
     if (*what == "scale-y") return set(PlayCommandKind::ExpectScaleY) && scaleTarget() && scale();
     if (*what == "ended") return set(PlayCommandKind::ExpectEnded);
     if (*what == "colour") return set(PlayCommandKind::ExpectColour) && target() && colour();
+    if (*what == "over") return set(PlayCommandKind::ExpectOver) && target() && nodeTarget();
     return fail("unknown expectation \"" + std::string(*what) + "\"");
   }
 
@@ -285,23 +287,104 @@ class LineParser {
   std::string error_;
 };
 
-}  // namespace
+bool isPlainScriptName(std::string_view name) {
+  return name.size() > 5 && name.ends_with(".play") && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.front() != '.';
+}
 
-PlayScript parsePlayScript(std::string_view text) {
-  PlayScript script;
+// The lines of `text` from the one after "# SECTION: begin" to the one before "# SECTION: end",
+// with the number of the line before the first; the whole text without a section.
+struct Section {
+  std::string_view text;
+  int linesBefore = 0;
+};
+
+std::optional<Section> findSection(std::string_view text, std::string_view section,
+                                   std::string& error) {
+  if (section.empty()) return Section{text, 0};
+  const std::string begin = "# " + std::string(section) + ": begin";
+  const std::string end = "# " + std::string(section) + ": end";
+  std::optional<Section> found;
   int number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t next = std::min(text.find('\n', at), text.size());
+    const std::string_view line = trimmed(text.substr(at, next - at));
+    ++number;
+    if (!found && line == begin) {
+      found = Section{text.substr(std::min(next + 1, text.size())), number};
+    } else if (found && line == end) {
+      found->text = found->text.substr(0, at - std::size_t(found->text.data() - text.data()));
+      return found;
+    }
+    at = next + 1;
+  }
+  error = found ? "no \"" + end + "\" line" : "no \"" + begin + "\" line";
+  return std::nullopt;
+}
+
+void parseLines(std::string_view text, int number, const std::string& source,
+                const PlayScriptReader& readScript, PlayScript& script);
+
+// `include NAME [SECTION]`: the commands of the other script, or of the section named by the
+// rest of the line, in place of the line. An included script includes nothing further.
+void include(std::string_view line, int number, const std::string& source,
+             const PlayScriptReader& readScript, PlayScript& script) {
+  Words words(line);
+  words.next();
+  const auto name = words.next();
+  const std::string_view section = words.rest();
+  std::string error;
+  if (!name || !isPlainScriptName(*name)) {
+    error = "include a plain file name ending in .play";
+  } else if (!source.empty()) {
+    error = "an included script cannot include another";
+  } else if (!readScript) {
+    error = "no script can be included here";
+  }
+  const std::optional<std::string> text =
+      error.empty() ? readScript(std::string(*name)) : std::nullopt;
+  if (error.empty() && !text) error = "cannot read " + std::string(*name);
+  const std::optional<Section> part = text ? findSection(*text, section, error) : std::nullopt;
+  if (part) {
+    PlayScript included;
+    parseLines(part->text, part->linesBefore, std::string(*name), readScript, included);
+    for (PlayCommand& command : included.commands) script.commands.push_back(std::move(command));
+    for (const PlayScriptError& inner : included.errors) {
+      script.errors.push_back({number, std::string(*name) + " line " + std::to_string(inner.line) +
+                                           ": " + inner.message});
+    }
+    return;
+  }
+  if (text) error = std::string(*name) + ": " + error;
+  script.errors.push_back({number, std::move(error)});
+}
+
+void parseLines(std::string_view text, int number, const std::string& source,
+                const PlayScriptReader& readScript, PlayScript& script) {
   while (!text.empty()) {
     const auto end = text.find('\n');
     const std::string_view line = trimmed(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (line.empty() || line.front() == '#') continue;
+    if (Words(line).next() == "include") {
+      include(line, number, source, readScript, script);
+      continue;
+    }
     std::string error;
     if (auto command = LineParser(line, number).parse(error)) {
+      command->source = source;
       script.commands.push_back(std::move(*command));
     } else {
       script.errors.push_back({number, std::move(error)});
     }
   }
+}
+
+}  // namespace
+
+PlayScript parsePlayScript(std::string_view text, const PlayScriptReader& readScript) {
+  PlayScript script;
+  parseLines(text, 0, "", readScript, script);
   return script;
 }

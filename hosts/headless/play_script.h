@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,7 @@ enum class PlayCommandKind {
   ExpectNotOpened,
   ExpectScaleY,
   ExpectColour,
+  ExpectOver,
   ExpectEnded,
   PhoneClose,
   NetworkDelay,
@@ -56,6 +59,7 @@ enum class PlayCommandKind {
 struct PlayCommand {
   PlayCommandKind kind;
   int line = 0;
+  std::string source;  // the included script the line is in; empty for the script itself
   std::vector<PlayTarget> targets;
   double seconds = 0;   // wait, hold, network delay
   int count = 0;        // move and drag steps, rub moves
@@ -77,4 +81,9 @@ struct PlayScript {
   std::vector<PlayScriptError> errors;  // empty when every line parsed
 };
 
-PlayScript parsePlayScript(std::string_view text);
+// The text of a script that `include NAME` names (NAME: a plain file name ending in .play), or
+// nothing when it cannot be read. Hosts read it beside the including script.
+using PlayScriptReader = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Without a reader an `include` line is an error.
+PlayScript parsePlayScript(std::string_view text, const PlayScriptReader& readScript = {});

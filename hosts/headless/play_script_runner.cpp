@@ -79,9 +79,11 @@ bool PlayScriptRunner::run(const PlayScript& script) {
   if (script.errors.empty()) {
     reportMisses(0);
     for (const PlayCommand& command : script.commands) {
+      source_ = command.source;
       execute(command);
       reportMisses(command.line);
     }
+    source_.clear();
   }
   if (shotsWritten_ > 0) {
     std::error_code ec;
@@ -95,7 +97,8 @@ bool PlayScriptRunner::run(const PlayScript& script) {
 void PlayScriptRunner::fail(int line, const std::string& message) {
   passed_ = false;
   if (line > 0) {
-    out_ << "FAIL line " << line << ": " << message << "\n";
+    out_ << "FAIL " << (source_.empty() ? "" : source_ + " ") << "line " << line << ": " << message
+         << "\n";
   } else {
     out_ << "FAIL at start: " << message << "\n";
   }
@@ -240,6 +243,9 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
       return;
     case Kind::ExpectColour:
       expectColour(command);
+      return;
+    case Kind::ExpectOver:
+      expectOver(command);
       return;
     case Kind::ExpectEnded:
       if (!engine::Director::instance().isEnded()) fail(command.line, "the game has not ended");
@@ -409,6 +415,22 @@ void PlayScriptRunner::expectColour(const PlayCommand& command) {
   if (!near(rgb, command.colour, 16) || !near(rgb, command.colour, 8) ||
       !near(rgb, command.colour, 0)) {
     fail(command.line, "expected colour " + hexColour(command.colour) + ", seen " + hexColour(rgb));
+  }
+}
+
+void PlayScriptRunner::expectOver(const PlayCommand& command) {
+  const auto at = resolve(command, 0);
+  if (!at) return;
+  const std::string& path = command.targets[1].path;
+  const engine::Node* node = host_.findNode(path);
+  if (!node) {
+    fail(command.line, "no node " + path);
+    return;
+  }
+  if (!boxOnScreen(node).containsPoint(*at)) {
+    std::string message = "(";
+    message += std::to_string(int(at->x)) + ", " + std::to_string(int(at->y)) + ") is not over ";
+    fail(command.line, message + path);
   }
 }
 

@@ -54,6 +54,7 @@ class PlayScriptRunner {
   void expectNotOpened(const PlayCommand& command);
   void expectScaleY(const PlayCommand& command);
   void expectColour(const PlayCommand& command);
+  void expectOver(const PlayCommand& command);
   void closeInterstitial(const PlayCommand& command);
   void lifecycle(const PlayCommand& command);
   void shot(const PlayCommand& command);
@@ -63,6 +64,7 @@ class PlayScriptRunner {
   std::string shotsDir_;
   std::ostream& out_;
   bool passed_ = true;
+  std::string source_;  // the included script of the command that runs; empty for the script
   std::size_t missesSeen_ = 0;
   std::size_t playedSeen_ = 0;
   std::size_t sentSeen_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/geometry.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/node_visibility.h"
+#include "hosts/headless/node_path.h"
 #include "scenes/selection.h"
 #include "screens/navigation_fixture.h"
 #include "stations/station_registry.h"
@@ -17,16 +18,6 @@ namespace {
 
 // After the entrance: 1 s, "ButtonCome", 2.6666 s, then the pointer animation (1 s).
 constexpr double kPointerShownSeconds = 5.0;
-
-// The node's bounding box in world space (design points).
-Rect worldBox(const Node* node) {
-  const Rect box = node->getBoundingBox();
-  const Node* parent = node->getParent();
-  const Vec2 lowerLeft = parent->convertToWorldSpace(box.origin);
-  const Vec2 upperRight = parent->convertToWorldSpace(
-      Vec2(box.origin.x + box.size.width, box.origin.y + box.size.height));
-  return Rect(lowerLeft.x, lowerLeft.y, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
-}
 
 class SelectionTest : public NavigationTest {
  protected:
@@ -57,7 +48,7 @@ TEST_P(SelectionPointerTest, HandPointerShowsTheStationAfterTheStoredProgress) {
   EXPECT_TRUE(engine::isShownWithAncestors(node("@AniBg")));
   const Vec2 hand = centreOnScreen(node("@hand"));
   for (int i = 0; i < GamePlaySceneSelection::kStationButtons; ++i) {
-    EXPECT_EQ(worldBox(node(button(i))).containsPoint(hand), i == c.button) << "button " << i;
+    EXPECT_EQ(boxOnScreen(node(button(i))).containsPoint(hand), i == c.button) << "button " << i;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "demo/demo_application.h"
@@ -238,6 +239,74 @@ TEST(PlayScriptParser, ReadsEveryCommand) {
   EXPECT_EQ(c[37].seconds, 12.5);
 }
 
+// Scripts an `include` can name, as a host would read them beside the including script.
+std::optional<std::string> includable(const std::string& name) {
+  if (name == "parts.play") {
+    return "wait 1\n"
+           "# first part: begin\n"
+           "tap 1 2\n"
+           "# first part: end\n"
+           "# second: begin\n"
+           "\n"
+           "wait 3\n"
+           "# second: end\n";
+  }
+  if (name == "broken.play") return "# part: begin\nwait 1\ndance\n# part: end\n";
+  if (name == "nested.play") return "include parts.play\n";
+  if (name == "unended.play") return "# part: begin\nwait 1\n";
+  return std::nullopt;
+}
+
+TEST(PlayScriptParser, IncludePlaysAnotherScriptOrOneOfItsSectionsInPlace) {
+  const PlayScript script = parsePlayScript(
+      "wait 9\ninclude parts.play second\ninclude parts.play first part\n"
+      "include parts.play\n",
+      includable);
+  ASSERT_TRUE(script.errors.empty()) << script.errors.front().message;
+  const struct {
+    PlayCommandKind kind;
+    int line;
+    std::string source;
+  } expected[] = {
+      {PlayCommandKind::Wait, 1, ""},          {PlayCommandKind::Wait, 7, "parts.play"},
+      {PlayCommandKind::Tap, 3, "parts.play"}, {PlayCommandKind::Wait, 1, "parts.play"},
+      {PlayCommandKind::Tap, 3, "parts.play"}, {PlayCommandKind::Wait, 7, "parts.play"}};
+  ASSERT_EQ(script.commands.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(script.commands[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(script.commands[i].line, expected[i].line) << i << ": its own file's line";
+    EXPECT_EQ(script.commands[i].source, expected[i].source) << i;
+  }
+  EXPECT_EQ(script.commands[1].seconds, 3);
+}
+
+TEST(PlayScriptParser, BadIncludesFailTheIncludingLine) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"include", "include a plain file name ending in .play"},
+      {"include ../parts.play", "include a plain file name ending in .play"},
+      {"include parts.txt", "include a plain file name ending in .play"},
+      {"include .play", "include a plain file name ending in .play"},
+      {"include missing.play", "cannot read missing.play"},
+      {"include parts.play third", "parts.play: no \"# third: begin\" line"},
+      {"include unended.play part", "unended.play: no \"# part: end\" line"},
+      {"include broken.play part", "broken.play line 3: unknown command \"dance\""},
+      {"include nested.play", "nested.play line 1: an included script cannot include another"},
+  };
+  for (const auto& c : cases) {
+    const PlayScript script = parsePlayScript(std::string("wait 1\n") + c.line + "\n", includable);
+    ASSERT_EQ(script.errors.size(), 1u) << c.line;
+    EXPECT_EQ(script.errors[0].line, 2) << c.line;
+    EXPECT_EQ(script.errors[0].message, c.message) << c.line;
+  }
+  const PlayScript unreadable = parsePlayScript("include parts.play\n");
+  ASSERT_EQ(unreadable.errors.size(), 1u);
+  EXPECT_EQ(unreadable.errors[0].message, "no script can be included here")
+      << "without a reader (a built-in script)";
+}
+
 TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
   const struct {
     const char* line;
@@ -281,6 +350,9 @@ TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
       {"expect colour 1 2 12G456", "expected a colour RRGGBB"},
       {"expect colour 1 2 -12345", "expected a colour RRGGBB"},
       {"expect colour 1", "expected a target (X Y or @name/child)"},
+      {"expect over @a", "expected a node path (@name/child)"},
+      {"expect over @a 1 2", "expected a node path (@name/child)"},
+      {"expect over 1", "expected a target (X Y or @name/child)"},
       {"phone", "expected \"close\""},
       {"phone open", "expected \"close\""},
       {"expect played", "expected a sound path"},
@@ -601,6 +673,38 @@ TEST_F(PlayScriptTest, ColourExpectationsDrawAFrameAndReadThePixelUnderTheTarget
             "FAIL line 2: expected colour 090000, seen 000000\n"
             "FAIL line 3: the point is outside the frame\n"
             "FAIL line 4: no node @nowhere\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, OverHoldsWhenTheTargetLiesInTheNodesBoxOnScreen) {
+  // The button's box is 60 x 60 about (200, 200); its label child sits at its lower-left corner.
+  EXPECT_EQ(play("expect over 200 200 @button\nexpect over 171 229 @button\n"
+                 "expect over @button/label @button\n"),
+            "PASS\n");
+  EXPECT_EQ(play("expect over 300 200 @button\nexpect over @button @broken\n"
+                 "expect over @nowhere @button\nexpect over 1 1 @nowhere\n"),
+            "FAIL line 1: (300, 200) is not over @button\n"
+            "FAIL line 2: (200, 200) is not over @broken\n"
+            "FAIL line 3: no node @nowhere\n"
+            "FAIL line 4: no node @nowhere\n"
+            "FAIL\n");
+}
+
+TEST_F(PlayScriptTest, AFailureInAnIncludedScriptNamesItsFileAndLine) {
+  std::ostringstream out;
+  const PlayScript script = parsePlayScript(
+      "include parts.play second\nexpect scene Nowhere\ninclude parts.play first part\n"
+      "expect visible @hidden\n",
+      [](const std::string&) -> std::optional<std::string> {
+        return "# first part: begin\nexpect visible @hidden\n# first part: end\n"
+               "# second: begin\nexpect gone @button\n# second: end\n";
+      });
+  EXPECT_FALSE(PlayScriptRunner(host(), dataDir() + "/shots", out).run(script));
+  EXPECT_EQ(out.str(),
+            "FAIL parts.play line 5: @button is still there\n"
+            "FAIL line 2: expected scene Nowhere, running FirstLayer\n"
+            "FAIL parts.play line 2: @hidden is hidden\n"
+            "FAIL line 4: @hidden is hidden\n"
             "FAIL\n");
 }
 

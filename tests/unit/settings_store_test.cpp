@@ -381,8 +381,10 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
   };
   for (const auto& c : cases) {
     disk.resetSyncs();
+    const std::uint64_t syncs = store.syncs();
     setValue(store, c.write);
     EXPECT_EQ(disk.syncs() > 0, c.commits) << formatSettingsEntry(c.write);
+    EXPECT_EQ(store.syncs() - syncs, c.commits ? 1u : 0u) << formatSettingsEntry(c.write);
   }
   const std::vector<Entry> expected = store.entries();
   store.close();
@@ -406,6 +408,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     for (int i = 0; i < 10; ++i) store.setInt("key_" + std::to_string(i), base + i);
   };
   disk.resetSyncs();
+  const std::uint64_t syncs = store.syncs();
   store.transaction([&] {
     writeTen(0);
     EXPECT_EQ(store.getInt("key_3"), 3) << "reads inside see the new values";
@@ -413,10 +416,12 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     EXPECT_EQ(disk.syncs(), 0) << "an inner transaction commits with the outer one";
   });
   EXPECT_EQ(disk.syncs(), oneCommit);
+  EXPECT_EQ(store.syncs(), syncs + 1) << "counted as one commit";
 
   disk.resetSyncs();
   store.transaction([&] { writeTen(0); });
   EXPECT_EQ(disk.syncs(), 0) << "nothing changed, nothing committed";
+  EXPECT_EQ(store.syncs(), syncs + 1);
 
   // A commit that fails keeps every value in memory, and they are written again later.
   disk.setFull(true);
@@ -424,6 +429,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   store.transaction([&] { writeTen(100); });
   EXPECT_TRUE(anyLineHas(logged_, "grouped writes kept in memory only"));
   EXPECT_EQ(store.getInt("key_9"), 109);
+  EXPECT_EQ(store.syncs(), syncs + 1) << "a failed commit is not counted";
   disk.setFull(false);
   store.transaction([&] { writeTen(100); });
   store.close();
@@ -471,8 +477,10 @@ TEST_F(SettingsStoreTest, AKeyThatNeedOnlySurviveTheProcessCommitsWithoutASync) 
   };
   for (const auto& c : cases) {
     disk.resetSyncs();
+    const std::uint64_t counted = store.syncs();
     c.writes();
     EXPECT_EQ(disk.syncs() > 0, c.syncs) << c.what;
+    EXPECT_EQ(store.syncs() - counted, c.syncs ? 1u : 0u) << c.what << ": as the store counts";
   }
   EXPECT_FALSE(loggedSomething());
 
