@@ -11,6 +11,7 @@
 #include "scenes/selection.h"
 #include "screens/navigation_fixture.h"
 #include "stations/station_registry.h"
+#include "support/station_table_with_a_gap.h"
 
 using namespace engine;
 
@@ -115,12 +116,9 @@ TEST_F(SelectionTest, StationButtonsWaitForTheTouchLock) {
 }
 
 TEST_F(SelectionTest, StationThatIsNotBuiltLeadsBackToTheMap) {
-  int unbuilt = 0;
-  for (int n = 10; n >= 1; --n) {
-    if (!stationRecord(n)) unbuilt = n;
-  }
-  if (unbuilt == 0) GTEST_SKIP() << "every station is built";
+  constexpr int unbuilt = 3;
   HeadlessHost& game = openMap();
+  const StationTableWithAGap table(unbuilt);
   game.tap(centreOnScreen(node(button(unbuilt - 1))));
   waitForFade();
   EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");

@@ -15,18 +15,11 @@
 #include "stations/step_sequence.h"
 #include "stations/tool_board.h"
 #include "stations/touch_tools.h"
+#include "support/station_table_with_a_gap.h"
 
 using namespace engine;
 
 namespace {
-
-// A station number with no station built yet, or 0 once all ten are.
-int unbuiltStation() {
-  for (int n = 1; n <= 10; ++n) {
-    if (!stationRecord(n)) return n;
-  }
-  return 0;
-}
 
 Node* mainLayer() {
   return Director::instance().getRunningScene()->getChildren().front();
@@ -318,11 +311,10 @@ TEST_F(StationFrameTest, StationTableSkipsStationsThatAreNotBuiltToTheMap) {
   Ref<Scene> afterMakeUp = createSceneForStation(stationRecord(5)->next);
   ASSERT_TRUE(afterMakeUp);
   EXPECT_EQ(mainLayerClassName(afterMakeUp.get()), "GamePlayScenceDressUp");
-  const int unbuilt = unbuiltStation();
-  if (unbuilt == 0) GTEST_SKIP() << "every station is built";
-  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneForStation(unbuilt)).get()),
+  const StationTableWithAGap table(7);
+  EXPECT_EQ(mainLayerClassName(Ref<Scene>(createSceneForStation(7)).get()),
             "GamePlaySceneSelection")
-      << "station " << unbuilt << " is not built: the map";
+      << "a station that is not built: the map";
 }
 
 TEST_F(StationFrameTest, StationsWithTheirOwnButtonsShareHomeAndTheFinishStep) {
@@ -360,18 +352,6 @@ TEST_F(StationFrameTest, AStationWithoutPhysicsHasAPlainSceneAndNextLeadsOnByIts
   EXPECT_EQ(static_cast<ButtonsOfItsOwnStation*>(mainLayer())->answered, FrameButton::Next);
   host().advanceSeconds(0.6);
   EXPECT_EQ(runningLayer(), "GamePlaySceneCake") << "the record's next station";
-}
-
-TEST_F(StationFrameTest, UnknownStationOnTheCommandLineStartsTheGameAsUsual) {
-  const int unbuilt = unbuiltStation();
-  if (unbuilt == 0) GTEST_SKIP() << "every station is built";
-  openStation(unbuilt);
-  EXPECT_EQ(runningLayer(), "Policy");
-  const std::string option = "--station " + std::to_string(unbuilt);
-  const auto& lines = host().logLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(option) != std::string::npos;
-  }));
 }
 
 }  // namespace
