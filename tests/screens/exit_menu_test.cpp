@@ -1,8 +1,11 @@
 // The exit menu over every station that has one, in its first 3 s: touches do nothing on the
 // station's frame buttons, the back key opens the dialog at once, and the banner stays hidden
 // under the loading screen.
+#include <vector>
+
 #include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
+#include "scenes/station_navigation.h"
 #include "screens/station_fixture.h"
 
 using namespace engine;
@@ -11,11 +14,7 @@ namespace {
 
 class ExitMenuGuardTest : public StationTest, public ::testing::WithParamInterface<int> {
  protected:
-  // The record of a built station with an exit menu; the test is skipped for the others.
-  const StationRecord* station() const {
-    const StationRecord* record = stationRecord(GetParam());
-    return record && record->exitMenuZ ? record : nullptr;
-  }
+  const StationRecord& station() const { return *stationRecord(GetParam()); }
   // The plain dialog's "no", found from the dialog's own root: a station may have a "text" of its
   // own (the gym's caption).
   static constexpr const char* kNo = "@exitMenu/text/no";
@@ -32,15 +31,13 @@ class ExitMenuGuardTest : public StationTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(ExitMenuGuardTest, HomeAndNextWaitOutTheFirstThreeSeconds) {
-  const StationRecord* record = station();
-  if (!record) GTEST_SKIP() << "no exit menu over station " << GetParam();
   HeadlessHost& game = openStation(GetParam());
   const std::string own = runningLayer();
   const int pointerAtStart = pointer();
   // Late in the guard; the taps close the interstitial the phone shows at 2 s first.
   game.advanceSeconds(2.8);
   tapNode("@home");
-  if (record->next) tapNode("@next");
+  if (station().next) tapNode("@next");
   game.advanceSeconds(0.2);
   EXPECT_EQ(runningLayer(), own);
   EXPECT_EQ(pointer(), pointerAtStart);
@@ -54,7 +51,6 @@ TEST_P(ExitMenuGuardTest, HomeAndNextWaitOutTheFirstThreeSeconds) {
 // The banner stays hidden under the loading screen: the exit menu's own fit shows it, and hides
 // it again at once, when it is built and when its dialog closes.
 TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnceAndTheBannerStaysHidden) {
-  if (!station()) GTEST_SKIP() << "no exit menu over station " << GetParam();
   HeadlessHost& game = openStation(GetParam());
   EXPECT_EQ(sentSince(0),
             (std::vector<std::string>{"hideAd", "requestAdMobInterstitial", "showAd", "hideAd"}));
@@ -72,6 +68,18 @@ TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnceAndTheBannerStaysHidde
   EXPECT_EQ(sentSince(mark), (std::vector<std::string>{"showAd", "hideAd"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, ExitMenuGuardTest, ::testing::Range(1, 11));
+// Every station whose record has an exit menu.
+std::vector<int> stationsWithAnExitMenu() {
+  std::vector<int> numbers;
+  for (int n = kFirstStation; n <= kLastStation; ++n) {
+    if (const StationRecord* record = stationRecord(n); record && record->exitMenuZ) {
+      numbers.push_back(n);
+    }
+  }
+  return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ExitMenuGuardTest,
+                         ::testing::ValuesIn(stationsWithAnExitMenu()));
 
 }  // namespace
