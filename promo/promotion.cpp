@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kRequestTag = "Get Response";
 constexpr int kConnectTimeoutSeconds = 4;
-constexpr long kHttpOk = 200;
 constexpr const char* kNull = "NULL";
 
 Ref<Promotion>& slot() {
@@ -105,7 +104,7 @@ void Promotion::requestDocument(const char* path, void (Promotion::*handler)(con
 
 void Promotion::onHttpRequestCompleted(const HttpResponse& response) {
   SettingsStore& store = SettingsStore::shared();
-  if (!response.succeeded || response.responseCode != kHttpOk) {
+  if (!response.isOk()) {
     store.setBool(keys::kLaodingImages, false);
     return;
   }
@@ -119,7 +118,7 @@ void Promotion::onHttpRequestCompleted(const HttpResponse& response) {
 
 void Promotion::onHttpRequestCompleted2(const HttpResponse& response) {
   SettingsStore& store = SettingsStore::shared();
-  if (!response.succeeded || response.responseCode != kHttpOk) {
+  if (!response.isOk()) {
     store.setBool(keys::kLaodingImages, false);
     return;
   }

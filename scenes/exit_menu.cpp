@@ -16,7 +16,6 @@ using namespace engine;
 
 namespace {
 
-constexpr long kHttpOk = 200;
 constexpr float kStartGuardSeconds = 3;
 constexpr float kPause = 0.5f;
 
@@ -68,7 +67,7 @@ void exitMenu::loadDefault() {
 }
 
 void exitMenu::onHttpRequestCompleted(const HttpResponse& response) {
-  if (!response.succeeded || response.responseCode != kHttpOk || !exitOnDisk_) {
+  if (!response.isOk() || !exitOnDisk_) {
     loadDefault();
     return;
   }

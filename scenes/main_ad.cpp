@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kOverlayFile = "mainAd.csb";
 constexpr const char* kNull = "NULL";
 constexpr float kGlobalZ = 20;
-constexpr long kHttpOk = 200;
 constexpr float kStartGuardSeconds = 4;
 constexpr float kPause = 0.5f;
 constexpr float kLinkPause = 0.2f;
@@ -118,7 +117,7 @@ bool mainAd::init(Menu* menu, Layer* layer) {
 // Documents ------------------------------------------------------------------------------------
 
 void mainAd::onHttpRequestCompleted(const HttpResponse& response) {
-  if (!response.succeeded || response.responseCode != kHttpOk) return;
+  if (!response.isOk()) return;
   SettingsStore& store = SettingsStore::shared();
   // The downloader stored this document's text; the overlay reads that, not the answer.
   const std::string text = store.getString(keys::kRulesMetaResponce);
@@ -177,7 +176,7 @@ void mainAd::onHttpRequestCompleted(const HttpResponse& response) {
 }
 
 void mainAd::onHttpRequestCompleted2(const HttpResponse& response) {
-  if (!response.succeeded || response.responseCode != kHttpOk || !exitOnDisk_) {
+  if (!response.isOk() || !exitOnDisk_) {
     loadDefault2();
     return;
   }

@@ -22,6 +22,9 @@ struct HttpResponse {
   long responseCode = 0;   // the HTTP status, 0 when no answer came
   std::string body;
   std::string error;  // why no answer came
+
+  // An answer came and it is "200 OK": the only answer a document request can use.
+  bool isOk() const { return succeeded && responseCode == 200; }
 };
 
 class HttpClient {

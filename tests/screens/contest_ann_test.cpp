@@ -65,20 +65,10 @@ class ContestAnnTest : public StationTest {
     host().advanceSeconds(kIntroSeconds - 4.6);
   }
 
-  Vec2 at(const std::string& path) const { return centreOnScreen(node(path)); }
-  int opacity(const std::string& path) const { return node(path)->getOpacity(); }
   bool visible(const std::string& path) const { return node(path)->isVisible(); }
-  long played(const std::string& sound, std::size_t mark) const {
-    const std::vector<std::string> sounds = soundsSince(mark);
-    return std::count(sounds.begin(), sounds.end(), sound);
-  }
-  std::size_t mark() const { return host().startedSounds().size(); }
 
   // Moves over the teeth `moves` times, a little left and right of their centre.
-  void brushOver(int moves) {
-    const Vec2 teeth = at("@dummy");
-    for (int i = 0; i < moves; ++i) host().touchMove(teeth + Vec2(i % 2 ? 6.0f : -6.0f, 0));
-  }
+  void brushOver(int moves) { wiggle(at("@dummy"), moves); }
   void gesture(const Step& step) {
     if (step.gesture == Step::Tap) {
       host().tap(at(step.tool));

@@ -37,12 +37,6 @@ class EatingTest : public StationTest {
     openStation(kEating);
   }
 
-  Vec2 at(const std::string& path) const { return centreOnScreen(node(path)); }
-  std::size_t mark() const { return host().startedSounds().size(); }
-  long played(const std::string& sound, std::size_t from) const {
-    const std::vector<std::string> sounds = soundsSince(from);
-    return std::count(sounds.begin(), sounds.end(), sound);
-  }
   bool eatingSoundSince(std::size_t from) const {
     const std::vector<std::string> sounds = soundsSince(from);
     return std::any_of(sounds.begin(), sounds.end(),

@@ -41,7 +41,6 @@ class GymTest : public StationTest {
     host().closeInterstitial();
   }
   float fill() const { return node("@bar/timer")->getScaleX(); }
-  std::size_t mark() const { return host().startedSounds().size(); }
 
   void press(int k) {
     host().closeInterstitial();

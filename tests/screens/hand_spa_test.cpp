@@ -13,8 +13,8 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
+#include "screens/station_fixture.h"
 #include "stations/station_registry.h"
-#include "support/headless_test.h"
 
 using namespace engine;
 
@@ -39,11 +39,11 @@ enum class Stage {
   Popup
 };
 
-class HandSpaTest : public HeadlessTest {
+class HandSpaTest : public StationTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    startHost(startingAtStation([] { return std::make_unique<AppDelegate>(); }, kHandSpa));
+    StationTest::SetUp();
+    openStation(kHandSpa);
     waitForTheFirstTool();
   }
 
@@ -64,14 +64,6 @@ class HandSpaTest : public HeadlessTest {
     EXPECT_NE(found, nullptr) << path;
     return found;
   }
-  Vec2 at(const std::string& path) const { return centreOnScreen(node(path)); }
-  std::string picture(const std::string& path) const {
-    auto* sprite = dynamic_cast<Sprite*>(node(path));
-    return sprite ? sprite->getPicturePath() : "<no sprite " + path + ">";
-  }
-  std::string runningLayer() const {
-    return mainLayerClassName(Director::instance().getRunningScene());
-  }
 
   std::size_t soundMark() const { return host().startedSounds().size(); }
   int playedSince(std::size_t mark, const std::string& path) const {
@@ -84,10 +76,6 @@ class HandSpaTest : public HeadlessTest {
   void carry(const std::string& tool, Vec2 to) {
     host().touchDown(at(tool));
     host().touchMove(to);
-  }
-  // Small moves about the point, as a rubbing finger makes.
-  void wiggle(Vec2 around, int moves) {
-    for (int i = 0; i < moves; ++i) host().touchMove(around + Vec2(i % 2 ? 6.0f : -6.0f, 0));
   }
   void rub(const std::string& tool, Vec2 over, int moves = kMoves) {
     carry(tool, over);

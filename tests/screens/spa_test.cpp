@@ -57,19 +57,8 @@ class SpaTest : public StationTest {
     host().closeInterstitial();  // it covers the game, as on a phone
   }
 
-  Vec2 at(const std::string& path) const { return centreOnScreen(node(path)); }
-  int opacity(const std::string& path) const { return node(path)->getOpacity(); }
-  long played(const std::string& sound, std::size_t mark) const {
-    const std::vector<std::string> sounds = soundsSince(mark);
-    return std::count(sounds.begin(), sounds.end(), sound);
-  }
-  std::size_t mark() const { return host().startedSounds().size(); }
-
   // Moves over the zone `moves` times, a little left and right of its centre.
-  void moveOver(const std::string& zone, int moves) {
-    const Vec2 centre = at(zone);
-    for (int i = 0; i < moves; ++i) host().touchMove(centre + Vec2(i % 2 ? 6.0f : -6.0f, 0));
-  }
+  void moveOver(const std::string& zone, int moves) { wiggle(at(zone), moves); }
   void play(const Step& step) {
     if (step.gesture == Step::Tap) {
       host().tap(at(step.tool));

@@ -36,6 +36,26 @@ class StationTest : public HeadlessTest {
     host().tap(centreOnScreen(found));
   }
 
+  // The centre of the node on the screen; a missing node fails the test.
+  engine::Vec2 at(const std::string& path) const {
+    engine::Node* found = node(path);
+    EXPECT_NE(found, nullptr) << path;
+    return found ? centreOnScreen(found) : engine::Vec2{};
+  }
+  int opacity(const std::string& path) const { return node(path)->getOpacity(); }
+  // Small moves left and right of the point, as a rubbing finger makes.
+  void wiggle(engine::Vec2 around, int moves) {
+    for (int i = 0; i < moves; ++i)
+      host().touchMove(around + engine::Vec2(i % 2 ? 6.0f : -6.0f, 0));
+  }
+
+  // The mark for soundsSince and played: the sounds started so far.
+  std::size_t mark() const { return host().startedSounds().size(); }
+  // How often `sound` was started from `mark` on.
+  long played(const std::string& sound, std::size_t mark) const {
+    const std::vector<std::string> sounds = soundsSince(mark);
+    return std::count(sounds.begin(), sounds.end(), sound);
+  }
   // Sounds started from `mark` on (an index into startedSounds()).
   std::vector<std::string> soundsSince(std::size_t mark) const {
     const std::vector<std::string> all = host().startedSounds();
