@@ -22,10 +22,8 @@ const Vec2 kPerfumeRest{58.22f, 192.33f};
 constexpr int kTeethAtStart = 255;
 constexpr int kCountedBrushMoves = 255 - 21 + 1;  // down to 20; the next move finishes
 
-// Where next (and the popup's next) lead: the face spa, or the map while it is not built.
-std::string afterTheContest() {
-  return stationRecord(2) ? "GamePlaySceneSpa" : "GamePlaySceneSelection";
-}
+// Where next (and the popup's next) lead: the face spa.
+constexpr const char* kAfterTheContest = "GamePlaySceneSpa";
 
 // One step as the play script plays it: the gesture on its tool, then the wait for the next
 // tool's hint.
@@ -290,7 +288,7 @@ TEST_F(ContestAnnTest, TheSecondMessageOpensTheRewardPopupForTheContest) {
   host().tap(at("@next_btn"));
   host().advanceSeconds(1);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kContest);
-  EXPECT_EQ(runningLayer(), afterTheContest());
+  EXPECT_EQ(runningLayer(), kAfterTheContest);
 }
 
 // Home and next in the station's states: home always leaves for the map, writing 1, and stops
@@ -329,7 +327,7 @@ TEST_P(ContestAnnLeaveTest, HomeStopsTheScriptAndWritesOneNextLeavesForTheSpa) {
     EXPECT_EQ(layer->getNumberOfRunningActions(), 0u) << "the rest of the run is cancelled";
   }
   host().advanceSeconds(1);
-  EXPECT_EQ(runningLayer(), c.home ? "GamePlaySceneSelection" : afterTheContest());
+  EXPECT_EQ(runningLayer(), c.home ? "GamePlaySceneSelection" : kAfterTheContest);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1),
             c.home ? kContest : pointer);
 }

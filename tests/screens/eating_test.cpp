@@ -25,10 +25,8 @@ std::string item(int meal, int n) {
   return "@EatingitemBg" + std::to_string(meal + 1) + "/item" + std::to_string(n);
 }
 
-// Where next (and the popup's next) lead: the gym, or the map while it is not built.
-std::string afterTheMeal() {
-  return stationRecord(8) ? "GamePlaySceneGym" : "GamePlaySceneSelection";
-}
+// Where next (and the popup's next) lead: the gym.
+constexpr const char* kAfterTheMeal = "GamePlaySceneGym";
 
 class EatingTest : public StationTest {
  protected:
@@ -198,7 +196,7 @@ TEST_F(EatingTest, TheDrinkOpensTheRewardPopupAndItsNextLeadsOn) {
   host().tap(at("@next_btn"));
   host().advanceSeconds(1);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kEating);
-  EXPECT_EQ(runningLayer(), afterTheMeal());
+  EXPECT_EQ(runningLayer(), kAfterTheMeal);
 }
 
 // Home and next: home leaves for the map at any time it is heard, writing 7 and stopping the
@@ -235,7 +233,7 @@ TEST_P(EatingLeaveTest, HomeAndNextLeaveWhenTouchesAreHeard) {
   host().advanceSeconds(1);
   const std::string expected = !c.heard ? "GamePlaySceneEating"
                                : c.home ? "GamePlaySceneSelection"
-                                        : afterTheMeal();
+                                        : kAfterTheMeal;
   EXPECT_EQ(runningLayer(), expected);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1),
             c.heard && c.home ? kEating : pointer);

@@ -234,7 +234,7 @@ TEST_F(GymTest, HomeAndNextLeaveFromEveryStateUntilThePopupHidesThem) {
       },
   };
   // Next leads to the dance stage, or to the map while that station is not built.
-  const std::string afterNext = stationRecord(9) ? "GamePlaySceneStage" : "GamePlaySceneSelection";
+  const std::string afterNext = "GamePlaySceneStage";
   for (const char* button : {"@home", "@next"}) {
     for (std::size_t state = 0; state < std::size(reach); ++state) {
       SCOPED_TRACE(std::string(button) + " from state " + std::to_string(state));

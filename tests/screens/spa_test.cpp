@@ -21,10 +21,8 @@ const Vec2 kFaceButton0Rest{53.65f, 477.7f};
 const Vec2 kTowelRest{58.8f, 221.92f};
 const Vec2 kCottonStickRest{745.52f, 107.23f};
 
-// Where next (and the popup's next) lead: the hair salon, or the map while it is not built.
-std::string afterTheSpa() {
-  return stationRecord(3) ? "GamePlaySceneHairStyle" : "GamePlaySceneSelection";
-}
+// Where next (and the popup's next) lead: the hair salon.
+constexpr const char* kAfterTheSpa = "GamePlaySceneHairStyle";
 
 // One step as the play script plays it: the gesture on its tool, then the wait for the next
 // tool's hint.
@@ -254,7 +252,7 @@ TEST_F(SpaTest, TheLastDarkCircleOpensTheRewardPopupForTheSpa) {
   host().tap(at("@next_btn"));
   host().advanceSeconds(1);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1), kSpa);
-  EXPECT_EQ(runningLayer(), afterTheSpa());
+  EXPECT_EQ(runningLayer(), kAfterTheSpa);
 }
 
 // Home and next in the station's states: home always leaves for the map, writing 2, and stops
@@ -288,7 +286,7 @@ TEST_P(SpaLeaveTest, HomeStopsTheScriptAndWritesTwoNextLeavesItRunning) {
     EXPECT_GT(layer->getNumberOfRunningActions(), 0u) << "next leaves the run going";
   }
   host().advanceSeconds(1);
-  EXPECT_EQ(runningLayer(), c.home ? "GamePlaySceneSelection" : afterTheSpa());
+  EXPECT_EQ(runningLayer(), c.home ? "GamePlaySceneSelection" : kAfterTheSpa);
   EXPECT_EQ(SettingsStore::shared().getInt(keys::kHandPointerPosition, -1),
             c.home ? kSpa : pointer);
 }
