@@ -53,7 +53,10 @@ struct GlUpload : TextureUpload {
     // After a context loss the name belonged to the lost context: nothing to delete.
     if (const std::shared_ptr<Objects> live = objects.lock(); live && name) {
       glDeleteTextures(1, &name);
-      live->textures.erase(name);
+      if (const auto found = live->textures.find(name); found != live->textures.end()) {
+        live->bytes -= found->second;
+        live->textures.erase(found);
+      }
     }
   }
 };
@@ -119,7 +122,7 @@ GlesDrawListPainter::~GlesDrawListPainter() {
 }
 
 void GlesDrawListPainter::deleteContextObjects() {
-  for (GLuint name : objects_->textures) glDeleteTextures(1, &name);
+  for (const auto& [name, bytes] : objects_->textures) glDeleteTextures(1, &name);
   if (white_) glDeleteTextures(1, &white_);
   if (buffer_) glDeleteBuffers(1, &buffer_);
   if (program_) glDeleteProgram(program_);
@@ -173,7 +176,8 @@ GLuint GlesDrawListPainter::uploaded(Texture& texture) {
     glDeleteTextures(1, &name);
     name = 0;
   } else {
-    objects_->textures.insert(name);
+    objects_->textures.emplace(name, pixels->bytes());
+    objects_->bytes += pixels->bytes();
   }
   ++stats_.uploads;
   backend = std::make_shared<GlUpload<ContextObjects>>(objects_, name);

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -52,6 +52,8 @@ class GlesDrawListPainter {
   void forgetContext();
 
   const Stats& stats() const { return stats_; }
+  // Pixel bytes of the pictures uploaded into the current context and still held there.
+  std::size_t textureBytes() const { return objects_->bytes; }
 
  private:
   struct Vertex {
@@ -65,7 +67,8 @@ class GlesDrawListPainter {
   };
   // The GL objects made in the current context, shared weakly with the uploads on textures.
   struct ContextObjects {
-    std::unordered_set<GLuint> textures;
+    std::unordered_map<GLuint, std::size_t> textures;  // name, pixel bytes
+    std::size_t bytes = 0;
   };
 
   bool prepare();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/platform/picture.h"
 #include "engine/platform/png_file.h"
 #include "engine/scene/director.h"
 
@@ -100,31 +101,43 @@ void GlesRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
   ++framesDrawn_;
 }
 
-std::vector<uint8_t>& GlesRenderer::readFrame() {
+void GlesRenderer::readPixels(uint8_t* out) {
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-  readBack_.resize(rowBytes * height_);
   bindFrame();
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out);
   // GL's first row is the bottom one; pictures and bitmaps start at the top.
   std::vector<uint8_t> row(rowBytes);
   for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-    uint8_t* a = readBack_.data() + rowBytes * top;
-    uint8_t* b = readBack_.data() + rowBytes * bottom;
+    uint8_t* a = out + rowBytes * top;
+    uint8_t* b = out + rowBytes * bottom;
     std::memcpy(row.data(), a, rowBytes);
     std::memcpy(a, b, rowBytes);
     std::memcpy(b, row.data(), rowBytes);
   }
-  for (std::size_t i = 3; i < readBack_.size(); i += 4) readBack_[i] = 255;
-  return readBack_;
+  for (std::size_t i = 3, n = rowBytes * height_; i < n; i += 4) out[i] = 255;
 }
 
 void GlesRenderer::copyArgbPixels(uint32_t* out) {
-  const std::vector<uint8_t>& rgba = readFrame();
-  for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
-    const uint8_t* p = rgba.data() + 4 * i;
+  readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  readPixels(readBack_.data());
+  for (std::size_t i = 0, n = readBack_.size() / 4; i < n; ++i) {
+    const uint8_t* p = readBack_.data() + 4 * i;
     out[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
   }
+}
+
+std::shared_ptr<Picture> GlesRenderer::readFrame() {
+  if (framesDrawn_ == 0) {
+    log("RENDER: no frame to read back");
+    return nullptr;
+  }
+  auto frame = std::make_shared<Picture>();
+  frame->width = width_;
+  frame->height = height_;
+  frame->pixels.resize(frame->pitch() * std::size_t(height_));
+  readPixels(frame->pixels.data());
+  return frame;
 }
 
 bool GlesRenderer::saveFrame(const std::string& path) {
@@ -132,8 +145,9 @@ bool GlesRenderer::saveFrame(const std::string& path) {
     log("RENDER: no frame to save into %s", path.c_str());
     return false;
   }
-  std::vector<uint8_t>& rgba = readFrame();
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width_, height_, 32,
+  readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  readPixels(readBack_.data());
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), width_, height_, 32,
                                                             width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!picture) {
     log("RENDER: cannot hold the frame: %s", SDL_GetError());

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
 
 class DrawList;
+struct Picture;
 
 class Renderer {
  public:
@@ -17,6 +19,8 @@ class Renderer {
   virtual bool rendersEveryFrame() const = 0;
   // Writes the last drawn frame as a PNG; false (and nothing left behind) on failure.
   virtual bool saveFrame(const std::string& path) = 0;
+  // A copy of the last drawn frame (rows from the top, opaque); null (logged) when there is none.
+  virtual std::shared_ptr<Picture> readFrame() = 0;
   // Output size in pixels.
   virtual int width() const = 0;
   virtual int height() const = 0;

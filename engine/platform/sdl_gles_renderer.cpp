@@ -111,4 +111,8 @@ bool SdlGlesRenderer::saveFrame(const std::string& path) {
   return frame_->saveFrame(path);
 }
 
+std::shared_ptr<Picture> SdlGlesRenderer::readFrame() {
+  return frame_->readFrame();
+}
+
 }  // namespace engine

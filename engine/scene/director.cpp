@@ -129,6 +129,7 @@ void Director::mainLoop() {
   frameRequested_ = false;
   auto tasks = std::move(postDraw_);
   postDraw_.clear();
+  postDrawTasksRun_ += tasks.size();
   for (auto& task : tasks) task();
   ReleasePool::instance().drain();
 }

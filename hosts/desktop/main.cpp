@@ -71,9 +71,18 @@ int main(int argc, char** argv) {
   const engine::ApplicationFactory application =
       line.station ? startingAtStation(chosen, *line.station) : chosen;
   if (line.headless) {
-    return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
-                        line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
-                        line.phone, line.promotionServer, line.frameTimesPath});
+    return runHeadless(
+        {line.script,
+         line.demo ? demoPlayScript() : defaultPlayScript(),
+         line.shotsDir,
+         line.dataDir,
+         line.assetsDir,
+         line.seed,
+         application,
+         line.phone,
+         line.promotionServer,
+         line.frameTimesPath,
+         {.everyFrame = line.drawEveryFrame, .gles = line.renderer == WindowRenderer::Gles}});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
   return runDesktop({.assetsDir = line.assetsDir,

@@ -1,14 +1,19 @@
 #include "hosts/headless/headless_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/core/strict_mode.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/egl_offscreen_context.h"
+#include "engine/platform/gles_renderer.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/platform/network_pacing.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -33,6 +38,14 @@ namespace {
 constexpr float kFrameWidth = 960;
 constexpr float kFrameHeight = 640;
 
+// Resident memory from /proc (statm's second field, in pages); 0 where it cannot be read.
+double residentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+}
+
 double threadCpuMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -46,9 +59,7 @@ HeadlessHost::HeadlessHost(Config config) : config_(std::move(config)) {
   logSink_ = addLogSink([this](const std::string& line) { logLines_.push_back(line); });
   AudioEngine::setShared(std::make_unique<RecordingAudioEngine>());
   UrlOpener::setShared(std::make_unique<RecordingUrlOpener>());
-  // Frames are drawn only for screenshots, photos and colour checks.
-  renderer_ = HeadlessRenderer::create(int(kFrameWidth), int(kFrameHeight),
-                                       HeadlessRenderer::Uploads::PerDraw);
+  makeRenderer();
   phone_ = std::make_unique<SimulatedPhone>(config_.phone);
   BridgeTransport::install(phone_.get());
   NetworkPacing::instance().setDelayFrames(kNetworkAnswerFrames);
@@ -58,9 +69,33 @@ HeadlessHost::~HeadlessHost() {
   stop();
   if (Director::instance().getRenderer() == renderer_.get())
     Director::instance().setRenderer(nullptr);
+  renderer_.reset();  // in its context, if it has one
   if (BridgeTransport::installed() == phone_.get()) BridgeTransport::install(nullptr);
   NetworkPacing::instance().setDelayFrames(0);
   removeLogSink(logSink_);
+}
+
+void HeadlessHost::makeRenderer() {
+  const bool everyFrame = config_.drawing.everyFrame;
+  if (config_.drawing.gles) {
+    std::string why;
+    egl_ = EglOffscreenContext::create(1, 1, &why);
+    if (egl_) {
+      renderer_ = GlesRenderer::create(
+          int(kFrameWidth), int(kFrameHeight), GlesRenderer::Target::OffScreen,
+          everyFrame ? GlesRenderer::Frames::EveryFrame : GlesRenderer::Frames::OnDemand);
+      if (!renderer_) why = "the off-screen frame cannot be made";
+    }
+    if (renderer_) return;
+    log("HOST: no OpenGL ES context (%s); frames are drawn in software", why.c_str());
+    egl_.reset();
+  }
+  // Drawn now and then (shots, photos, colour checks), a picture's upload is not worth keeping
+  // beside its decoded pixels; drawn every frame, it is.
+  renderer_ = HeadlessRenderer::create(
+      int(kFrameWidth), int(kFrameHeight),
+      everyFrame ? HeadlessRenderer::Uploads::Kept : HeadlessRenderer::Uploads::PerDraw,
+      everyFrame ? HeadlessRenderer::Frames::EveryFrame : HeadlessRenderer::Frames::OnDemand);
 }
 
 void HeadlessHost::prepareEngine() {
@@ -119,17 +154,24 @@ void HeadlessHost::advanceFrames(int frames) {
     NetworkPacing::instance().beforeFrame();
     const bool changingBefore = director.isInTransition();
     const std::uint64_t syncsBefore = SettingsStore::shared().syncs();
+    const std::uint64_t capturesBefore = director.postDrawTasksRun();
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = threadCpuMilliseconds();
     director.mainLoop();
+    // Without a swap, llvmpipe would draw queued frames whenever its queue fills; a phone shows
+    // each frame once its GPU has drawn it.
+    if (egl_ && config_.drawing.everyFrame) glFinish();
     if (!recordingFrameTimes_) continue;
     const double cpu = threadCpuMilliseconds() - cpuBegin;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
+    const auto* gles = egl_ ? static_cast<const GlesRenderer*>(renderer_.get()) : nullptr;
     frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
                            changingBefore || changing,
-                           SettingsStore::shared().syncs() - syncsBefore});
+                           SettingsStore::shared().syncs() - syncsBefore,
+                           director.postDrawTasksRun() != capturesBefore, residentMiB(),
+                           gles ? double(gles->textureBytes()) / double(1 << 20) : 0});
   }
 }
 

@@ -1,8 +1,9 @@
 // HeadlessHost: runs the game without a window on the virtual clock, for tests and play scripts.
 //
 // start() prepares what a device would (files under the asset pack, a writable directory with
-// the settings store in it, a 960 x 640 view drawn by the software renderer on demand, strict
-// asset mode) and launches the application. Audio and links go to recorders, installed when
+// the settings store in it, a 960 x 640 view drawn by the software renderer on demand, or every
+// frame as a phone draws, in software or with the GLES painter in an EGL context, strict asset
+// mode) and launches the application. Audio and links go to recorders, installed when
 // the host is made and kept across restarts, and the simulated phone answers the bridge.
 // Time passes only when asked: each frame is one Director::mainLoop and adds one frame interval
 // (1/30 s) to the virtual clock. Every input call queues its event and runs exactly one frame, so
@@ -25,10 +26,19 @@
 #include "hosts/common/simulated_phone.h"
 
 namespace engine {
+class EglOffscreenContext;
 class Node;
 class Renderer;
 enum class TouchPhase;
 }  // namespace engine
+
+// How the headless host draws: only the frames that are asked for (shots, photos, colour checks)
+// or every frame, as a phone does; with the software painter or the GLES one (an EGL context
+// without a display: Mesa's llvmpipe where there is no GPU).
+struct HeadlessDrawing {
+  bool everyFrame = false;
+  bool gles = false;
+};
 
 class HeadlessHost {
  public:
@@ -38,6 +48,7 @@ class HeadlessHost {
     engine::ApplicationFactory makeApplication;
     SimulatedPhoneSettings phone{};  // how the phone side answers
     std::string promotionServer;     // empty: no promotion requests
+    HeadlessDrawing drawing{};
   };
   // Frames from a network request to its answer (network_pacing.h): 0.1 s of virtual time.
   static constexpr int kNetworkAnswerFrames = 3;
@@ -57,6 +68,8 @@ class HeadlessHost {
   engine::Application* application() const { return application_.get(); }
   // Null when SDL could not make the off-screen picture (logged); shots then fail.
   engine::Renderer* renderer() const { return renderer_.get(); }
+  // Whether frames are drawn with the GLES painter: asked for, and EGL gave a context.
+  bool drawsWithGles() const { return egl_ != nullptr; }
   const Config& config() const { return config_; }
 
   // Virtual clock ---------------------------------------------------------------------------
@@ -75,6 +88,9 @@ class HeadlessHost {
     bool sceneChange;  // a transition ran at its start or end: from the frame that asked for it
                        // to the one that finished the entrance
     std::uint64_t settingsSyncs = 0;  // syncs of the settings store in the frame
+    bool captured = false;            // the frame was drawn for a screen capture (a photo)
+    double residentMiB = 0;           // the process's resident memory after the frame
+    double gpuTextureMiB = 0;         // pictures uploaded to the GLES painter's context then
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
@@ -131,11 +147,13 @@ class HeadlessHost {
   std::vector<std::string> sentBridgeMethods() const;
 
  private:
+  void makeRenderer();
   void prepareEngine();
   void sendTouch(engine::TouchPhase phase, engine::Vec2 point);
 
   Config config_;
   std::unique_ptr<engine::Application> application_;
+  std::unique_ptr<engine::EglOffscreenContext> egl_;  // outlives the renderer drawing in it
   std::unique_ptr<engine::Renderer> renderer_;
   std::vector<std::string> logLines_;
   int logSink_ = 0;

@@ -1,0 +1,178 @@
+// Frames as a phone draws them: two laps of the whole game (tests/play/whole_game.play, then its
+// stations again from the map) on the headless host with every frame drawn, by the software
+// painter (gles 0) or the GLES painter in an EGL context (gles 1; Mesa's llvmpipe where there
+// is no GPU), with the disk quiet (disk_load 0) or with another process writing and syncing
+// files beside the data directory all along (disk_load 1). Per run:
+// - longest_ms: the longest frame anywhere in the play, over_33ms: the frames longer than a
+//   frame's 33.3 ms, photo_longest_ms: the longest frame that drew a photo;
+// - per change of scene its longest frame (MakeUp1, MakeUp1_cpu, ... as in
+//   bench/scene_change_bench.cpp), and first_visits_ms / later_visits_ms: the longest change of
+//   any first visit to a scene, and of any later one;
+// - peak_MiB: the peak resident memory of the run; with GLES also mesa_libs_MiB (Mesa's and
+//   LLVM's libraries, resident at the end), gl_textures_MiB (pictures held in the GL context at
+//   the moment of own_peak) and own_peak_MiB: the largest resident memory less those two,
+//   sampled after every frame, which is the process's own share (a phone keeps textures in
+//   the GPU's memory and the driver is the system's).
+// Each iteration plays in a child process of its own. Run with --benchmark_repetitions=N.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/script_play.h"
+#include "hosts/desktop/default_application.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_script_runner.h"
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 30;
+// The whole game ends on the map with the hand on the first station: from there a second lap is
+// the script again from the line that follows the first arrival on the map.
+constexpr const char* kLapStart = "# map to the first dialog: begin";
+
+std::string twoLaps() {
+  const std::string game = sourceFile("tests/play/whole_game.play");
+  const std::size_t lap = game.find(kLapStart);
+  return lap == std::string::npos ? std::string() : game + "\n" + game.substr(lap);
+}
+
+// Resident pages of Mesa's and LLVM's libraries (their code and data), from /proc/self/smaps.
+double mesaLibrariesMiB() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool mesa = false;
+  double kib = 0;
+  while (std::getline(smaps, line)) {
+    if (line.empty()) continue;
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+      mesa = line.find("dri") != std::string::npos || line.find("gallium") != std::string::npos ||
+             line.find("LLVM") != std::string::npos || line.find("mesa") != std::string::npos ||
+             line.find("glapi") != std::string::npos;
+    } else if (mesa && line.rfind("Rss:", 0) == 0) {
+      kib += std::stod(line.substr(4));
+    }
+  }
+  return kib / 1024;
+}
+
+void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames,
+                  bool gles) {
+  double longest = 0, photoLongest = 0;
+  int over = 0, photos = 0;
+  double ownPeak = 0, texturesAtOwnPeak = 0;
+  for (const HeadlessHost::FrameTime& frame : frames) {
+    longest = std::max(longest, frame.milliseconds);
+    if (frame.milliseconds > kFrameBudgetMs) ++over;
+    if (frame.captured) {
+      ++photos;
+      photoLongest = std::max(photoLongest, frame.milliseconds);
+    }
+    const double own = frame.residentMiB - frame.gpuTextureMiB;
+    if (own > ownPeak) {
+      ownPeak = own;
+      texturesAtOwnPeak = frame.gpuTextureMiB;
+    }
+  }
+  out << "frames " << frames.size() << "\nlongest_ms " << longest << "\nover_33ms " << over
+      << "\nphotos " << photos << "\nphoto_longest_ms " << photoLongest << '\n';
+  writeSceneChanges(out, frames);
+  // The longest frame of any change to a scene seen for the first time, and to one seen before.
+  std::map<std::string, int> visits;
+  std::string previous;
+  int visit = 0;
+  double first = 0, later = 0;
+  for (const HeadlessHost::FrameTime& frame : frames) {
+    if (frame.scene != previous && frame.sceneChange) visit = ++visits[frame.scene];
+    previous = frame.scene;
+    if (frame.sceneChange && visit > 0) {
+      double& longestOfKind = visit == 1 ? first : later;
+      longestOfKind = std::max(longestOfKind, frame.milliseconds);
+    }
+  }
+  out << "first_visits_ms " << first << "\nlater_visits_ms " << later << '\n';
+  out << "peak_MiB " << peakResidentMiB() << "\ngles " << (gles ? 1 : 0) << '\n';
+  if (gles) {
+    const double libraries = mesaLibrariesMiB();
+    out << "mesa_libs_MiB " << libraries << "\ngl_textures_MiB " << texturesAtOwnPeak
+        << "\nown_peak_MiB " << ownPeak - libraries << '\n';
+  }
+}
+
+// Another process writing 16 MiB files with a sync after each, in `dir`, until it is killed.
+pid_t startDiskWriter(const std::string& dir) {
+  const pid_t writer = fork();
+  if (writer != 0) return writer;
+  const std::string path = dir + "/disk-load";
+  std::vector<char> block(1 << 20, 'x');
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (int i = 0; fd >= 0 && i < 16; ++i) {
+      if (::write(fd, block.data(), block.size()) < 0) break;
+    }
+    if (fd >= 0) {
+      fsync(fd);
+      ::close(fd);
+    }
+  }
+}
+
+std::string play(const std::string& data, const std::string& script, bool gles, bool diskLoad) {
+  const pid_t writer = diskLoad ? startDiskWriter(data) : 0;
+  std::string result;
+  {
+    HeadlessHost host({.assetsDir = builtAssetsDir(),
+                       .dataDir = data,
+                       .makeApplication = createDefaultApplication,
+                       .drawing = {.everyFrame = true, .gles = gles}});
+    host.recordFrameTimes(true);
+    std::ostringstream log;
+    PlayScriptRunner runner(host, data + "/shots", log);
+    const bool passed = host.start() && runner.run(parsePlayScript(script));
+    if (passed && host.drawsWithGles() == gles) {
+      std::ostringstream out;
+      writeFigures(out, host.frameTimes(), gles);
+      result = out.str();
+    } else {
+      result = passed ? "error no OpenGL ES context" : "error " + log.str();
+    }
+    host.stop();
+  }
+  if (writer > 0) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+  }
+  return result;
+}
+
+void BM_TwoLapsDrawn(benchmark::State& state) {
+  const std::string script = twoLaps();
+  if (script.empty()) return state.SkipWithError("whole_game.play has no lap mark");
+  const bool gles = state.range(0) != 0;
+  const bool diskLoad = state.range(1) != 0;
+  std::map<std::string, double> sums;
+  for (auto _ : state) {
+    const std::string answer =
+        playInChild([&](const std::string& data) { return play(data, script, gles, diskLoad); });
+    if (!addFigures(state, answer, sums)) return;
+  }
+  setAveragedCounters(state, sums);
+  state.SetLabel(std::string(gles ? "GLES" : "software") + (diskLoad ? ", disk load" : ""));
+}
+BENCHMARK(BM_TwoLapsDrawn)
+    ->ArgNames({"gles", "disk_load"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
