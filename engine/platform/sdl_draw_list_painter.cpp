@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_draw_list_painter.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/texture.h"
@@ -22,6 +24,21 @@ struct UploadedTexture : TextureUpload {
 
 SDL_Color toSdl(Color4B c) {
   return {c.r, c.g, c.b, c.a};
+}
+
+// The vertices a run of indices uses: SDL copies every vertex a geometry call is handed, so each
+// call gets only the stretch its indices reach, with the indices rebased onto it.
+struct OwnVertices {
+  int first = 0;
+  int count = 0;
+};
+
+OwnVertices rebaseOntoOwnVertices(const int* indices, std::size_t count,
+                                  std::vector<int>& rebased) {
+  const auto [low, high] = std::minmax_element(indices, indices + count);
+  rebased.resize(count);
+  for (std::size_t i = 0; i < count; ++i) rebased[i] = indices[i] - *low;
+  return {*low, *high - *low + 1};
 }
 
 }  // namespace
@@ -72,7 +89,6 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
                          toSdl(v.color),
                          {v.uv.x, v.uv.y}});
   }
-  const int vertexCount = static_cast<int>(vertices_.size());
   // Uploads::PerDraw: the upload of the last command's texture, reused while commands show it.
   const Texture* drawing = nullptr;
   std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> transient(nullptr,
@@ -102,8 +118,10 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
     }
     arrangeTriangles(vertices_.data(), indices, indexCount, texture != nullptr, arranged_, runs_);
     for (const IndexRun& run : runs_) {
-      if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount,
-                             arranged_.data() + run.first, static_cast<int>(run.count)) != 0) {
+      const OwnVertices own =
+          rebaseOntoOwnVertices(arranged_.data() + run.first, run.count, rebased_);
+      if (SDL_RenderGeometry(renderer_, texture, vertices_.data() + own.first, own.count,
+                             rebased_.data(), static_cast<int>(run.count)) != 0) {
         log("RENDER: cannot draw geometry: %s", SDL_GetError());
       }
     }

@@ -58,6 +58,7 @@ class SdlDrawListPainter {
   // Scratch of each frame, kept to avoid allocations.
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> arranged_;
+  std::vector<int> rebased_;
   std::vector<IndexRun> runs_;
   DrawableVertices drawable_;
   std::vector<int> kept_;
