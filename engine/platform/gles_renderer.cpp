@@ -1,13 +1,10 @@
 #include "engine/platform/gles_renderer.h"
 
-#include <SDL.h>
-
 #include <cassert>
 #include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/platform/picture.h"
-#include "engine/platform/png_file.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -138,24 +135,6 @@ std::shared_ptr<Picture> GlesRenderer::readFrame() {
   frame->pixels.resize(frame->pitch() * std::size_t(height_));
   readPixels(frame->pixels.data());
   return frame;
-}
-
-bool GlesRenderer::saveFrame(const std::string& path) {
-  if (framesDrawn_ == 0) {
-    log("RENDER: no frame to save into %s", path.c_str());
-    return false;
-  }
-  readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  readPixels(readBack_.data());
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(readBack_.data(), width_, height_, 32,
-                                                            width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!picture) {
-    log("RENDER: cannot hold the frame: %s", SDL_GetError());
-    return false;
-  }
-  const bool saved = savePngFile(picture, path);
-  SDL_FreeSurface(picture);
-  return saved;
 }
 
 }  // namespace engine

@@ -31,7 +31,6 @@ class GlesRenderer : public Renderer {
 
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return frames_ == Frames::EveryFrame; }
-  bool saveFrame(const std::string& path) override;
   std::shared_ptr<Picture> readFrame() override;
   int width() const override { return width_; }
   int height() const override { return height_; }

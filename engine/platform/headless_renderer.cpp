@@ -5,7 +5,6 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/picture.h"
-#include "engine/platform/png_file.h"
 #include "engine/platform/sdl_draw_list_painter.h"
 #include "engine/scene/director.h"
 
@@ -57,10 +56,6 @@ void HeadlessRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
   // The software renderer queues commands; presenting runs them into the picture.
   SDL_RenderPresent(renderer_);
   ++framesDrawn_;
-}
-
-bool HeadlessRenderer::saveFrame(const std::string& path) {
-  return savePngFile(picture_, path);
 }
 
 std::shared_ptr<Picture> HeadlessRenderer::readFrame() {

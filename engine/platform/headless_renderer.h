@@ -34,7 +34,6 @@ class HeadlessRenderer : public Renderer {
 
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return frames_ == Frames::EveryFrame; }
-  bool saveFrame(const std::string& path) override;
   std::shared_ptr<Picture> readFrame() override;
   int width() const override;
   int height() const override;

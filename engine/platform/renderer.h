@@ -17,8 +17,9 @@ class Renderer {
   virtual void render(const DrawList& list, uint8_t fadeOpacity) = 0;
   // Whether frames are drawn every frame (a window) or only when asked (headless).
   virtual bool rendersEveryFrame() const = 0;
-  // Writes the last drawn frame as a PNG; false (and nothing left behind) on failure.
-  virtual bool saveFrame(const std::string& path) = 0;
+  // Writes the last drawn frame as a PNG on the calling thread; false (logged, nothing left
+  // behind) on failure. Screen captures read the frame and write it on a worker instead.
+  bool saveFrame(const std::string& path);
   // A copy of the last drawn frame (rows from the top, opaque); null (logged) when there is none.
   virtual std::shared_ptr<Picture> readFrame() = 0;
   // Output size in pixels.

@@ -5,7 +5,6 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/picture.h"
-#include "engine/platform/png_file.h"
 #include "engine/platform/sdl_draw_list_painter.h"
 #include "engine/scene/director.h"
 
@@ -72,27 +71,6 @@ void SdlRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
   frameDrawn_ = offScreen;
   if (overlay_) overlay_(renderer_);
   SDL_RenderPresent(renderer_);
-}
-
-bool SdlRenderer::saveFrame(const std::string& path) {
-  if (!frameDrawn_) {
-    log("RENDER: no frame to save into %s", path.c_str());
-    return false;
-  }
-  SDL_Surface* picture =
-      SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!picture) {
-    log("RENDER: cannot hold the frame: %s", SDL_GetError());
-    return false;
-  }
-  SDL_SetRenderTarget(renderer_, frame_);
-  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                         picture->pixels, picture->pitch) == 0;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  if (!read) log("RENDER: cannot read the frame back: %s", SDL_GetError());
-  const bool saved = read && savePngFile(picture, path);
-  SDL_FreeSurface(picture);
-  return saved;
 }
 
 std::shared_ptr<Picture> SdlRenderer::readFrame() {

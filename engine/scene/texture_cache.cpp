@@ -132,6 +132,11 @@ void TextureCache::removeUnusedTextures() {
   std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
 }
 
+void TextureCache::keepPicture(const std::string& fullPath, const FileStamp& stamp,
+                               std::shared_ptr<const Picture> picture) {
+  pictures_.keep(fullPath, stamp, std::move(picture));
+}
+
 void TextureCache::setDecodeThreads(int threads) {
   finishDecoding();
   workers_.reset();

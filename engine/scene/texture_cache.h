@@ -45,6 +45,10 @@ class TextureCache {
   void removeAllTextures();
   // Forgets textures nothing else holds.
   void removeUnusedTextures();
+  // Keeps pixels known to be those of the file at fullPath as stamped (a screen capture just
+  // written), so the next addImage of it is served without decoding the file.
+  void keepPicture(const std::string& fullPath, const FileStamp& stamp,
+                   std::shared_ptr<const Picture> picture);
   std::size_t size() const { return textures_.size(); }
 
   // Engine settings ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "engine/platform/network_pacing.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/recording_url_opener.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/engine_state.h"
@@ -151,7 +152,14 @@ int HeadlessHost::framesFor(double seconds) {
 void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
+    // Work due in this frame is waited for before it starts, so the virtual frame it lands in
+    // is the same on every run however long the work takes: network answers at their paced
+    // frame, photos (written on a thread of their own) in the frame after the one drawing them.
+    const auto waitBegin = std::chrono::steady_clock::now();
     NetworkPacing::instance().beforeFrame();
+    finishScreenCaptures();
+    const std::chrono::duration<double, std::milli> waited =
+        std::chrono::steady_clock::now() - waitBegin;
     const bool changingBefore = director.isInTransition();
     const std::uint64_t syncsBefore = SettingsStore::shared().syncs();
     const std::uint64_t capturesBefore = director.postDrawTasksRun();
@@ -167,11 +175,11 @@ void HeadlessHost::advanceFrames(int frames) {
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
     const auto* gles = egl_ ? static_cast<const GlesRenderer*>(renderer_.get()) : nullptr;
-    frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
-                           changingBefore || changing,
-                           SettingsStore::shared().syncs() - syncsBefore,
-                           director.postDrawTasksRun() != capturesBefore, residentMiB(),
-                           gles ? double(gles->textureBytes()) / double(1 << 20) : 0});
+    frameTimes_.push_back(
+        {director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
+         changingBefore || changing, SettingsStore::shared().syncs() - syncsBefore,
+         director.postDrawTasksRun() != capturesBefore, residentMiB(),
+         gles ? double(gles->textureBytes()) / double(1 << 20) : 0, waited.count()});
   }
 }
 

@@ -10,7 +10,8 @@
 // the event has been dispatched (or dropped, during a scene transition) when the call returns.
 // While the app is in the background the frame loop is stopped and frames do not run. Network
 // answers are paced on the virtual clock: each comes a fixed number of frames after its request
-// (engine/platform/network_pacing.h).
+// (engine/platform/network_pacing.h); a photo's completion comes in the frame after the one that
+// drew it, the host waiting before that frame for the file to be written.
 // See docs/hosts.md.
 #pragma once
 
@@ -91,6 +92,8 @@ class HeadlessHost {
     bool captured = false;            // the frame was drawn for a screen capture (a photo)
     double residentMiB = 0;           // the process's resident memory after the frame
     double gpuTextureMiB = 0;         // pictures uploaded to the GLES painter's context then
+    double waitedMilliseconds = 0;    // the host's wait before the frame for work due in it
+                                      // (network answers, photos written), not part of it
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
