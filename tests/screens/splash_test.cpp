@@ -58,6 +58,26 @@ TEST_F(SplashTest, BuildingItResetsThePromotionStateWhateverAnEarlierRunLeft) {
   EXPECT_EQ(timesLogged("log1"), 1);
 }
 
+TEST_F(SplashTest, TheNineValuesOfTheResetAreOneCommit) {
+  openSplash();
+  SettingsStore& store = SettingsStore::shared();
+  store.transaction([&store] {
+    for (const char* key : {keys::kRulesMetaResponce, keys::kRulesExitMetaResponce,
+                            keys::kExitImagePath, keys::kAdImagePath, keys::kNewImagePath}) {
+      store.setString(key, "from an earlier run");
+    }
+    store.setBool(keys::kLaodingImages, false);
+    store.setBool(keys::kDownloadAdImageComplete, true);
+    store.setBool(keys::kDownloadExitImageComplete, true);
+    store.setBool(keys::kDownloadThumbImageComplete, true);
+  });
+  const std::uint64_t before = store.commitsAsked();
+  Ref<Splash> again = Splash::create();
+  // The reset, then the downloader's "laodingImages" false: no server, no documents.
+  EXPECT_EQ(store.commitsAsked() - before, 2u);
+  EXPECT_FALSE(store.getBool(keys::kLaodingImages, true));
+}
+
 TEST_F(SplashTest, BurstAndPublisherSoundComeASecondAfterTheEntrance) {
   HeadlessHost& game = openSplash();
   ASSERT_NE(burst(), nullptr);
