@@ -4,20 +4,23 @@
 // is no GPU), with the disk quiet (disk_load 0) or with another process writing and syncing
 // files beside the data directory all along (disk_load 1). Per run:
 // - longest_ms: the longest frame anywhere in the play, over_33ms: the frames longer than a
-//   frame's 33.3 ms, photo_longest_ms: the longest frame that drew a photo;
+//   frame's 33.3 ms, photo_longest_ms: the longest frame that drew a photo, host_wait_longest_ms:
+//   the longest wait of the host between two frames for work due in the next (a photo's file,
+//   a network answer), which is not part of any frame;
 // - per change of scene its longest frame (MakeUp1, MakeUp1_cpu, ... as in
 //   bench/scene_change_bench.cpp), and first_visits_ms / later_visits_ms: the longest change of
-//   any first visit to a scene, and of any later one;
+//   any first visit to a scene, and of any later one; pictures_MakeUp, ...: the pixels of the
+//   pictures each screen asks for (MiB, the largest of its visits);
 // - peak_MiB: the peak resident memory of the run; with GLES also mesa_libs_MiB (Mesa's and
-//   LLVM's libraries, resident at the end), gl_textures_MiB (pictures held in the GL context at
-//   the moment of own_peak) and own_peak_MiB: the largest resident memory less those two,
-//   sampled after every frame, which is the process's own share (a phone keeps textures in
-//   the GPU's memory and the driver is the system's).
+//   LLVM's libraries, resident at the end), mesa_before_game_MiB (what making the context and
+//   drawing a few frames took before the game started: those libraries, compiled shaders and
+//   working memory), gl_textures_MiB (pictures held in the GL context at the moment of
+//   own_peak) and own_peak_MiB: the largest resident memory after a frame less the pictures in
+//   the GL context then and less mesa_before_game_MiB, the process's own share (a phone keeps
+//   textures in the GPU's memory and the driver is the system's). Mesa's working memory grows
+//   with what it draws, so that share is, if anything, counted too large.
 // Each iteration plays in a child process of its own. Run with --benchmark_repetitions=N.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/disk_load.h"
 #include "bench/script_play.h"
+#include "engine/platform/egl_offscreen_context.h"
+#include "engine/platform/gles_renderer.h"
+#include "engine/platform/picture.h"
+#include "engine/scene/draw_list.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/play_script_runner.h"
@@ -66,13 +74,52 @@ double mesaLibrariesMiB() {
   return kib / 1024;
 }
 
-void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames,
-                  bool gles) {
-  double longest = 0, photoLongest = 0;
+double residentNowMiB() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+}
+
+// What the GLES driver takes before any picture of the game: resident memory grown by making an
+// EGL context and a 960 x 640 frame and drawing a few frames of a tinted, faded picture (its
+// libraries, compiled shaders, working memory), measured before the game starts. The driver's
+// memory grows later with what it draws, so the game's own share computed with it is, if
+// anything, too large.
+double mesaBeforeTheGameMiB() {
+  const double before = residentNowMiB();
+  auto context = engine::EglOffscreenContext::create();
+  if (!context) return 0;
+  {
+    auto renderer = engine::GlesRenderer::create(960, 640, engine::GlesRenderer::Target::OffScreen,
+                                                 engine::GlesRenderer::Frames::EveryFrame);
+    auto picture = std::make_shared<engine::Picture>();
+    picture->width = picture->height = 64;
+    picture->pixels.assign(picture->pitch() * 64, 200);
+    engine::Ref<engine::Texture> texture(new engine::Texture(picture, "probe.png"));
+    texture->release();
+    engine::DrawList list;
+    list.addQuad(texture.get(), engine::AffineTransform::identity(), {0, 0, 400, 300},
+                 {0, 0, 64, 64}, {255, 128, 64, 200});
+    list.addQuad(nullptr, engine::AffineTransform::identity(), {100, 100, 500, 400}, {},
+                 {20, 40, 60, 128});
+    list.finish();
+    for (int fade : {0, 128, 0}) {
+      renderer->render(list, uint8_t(fade));
+      glFinish();
+    }
+  }
+  return residentNowMiB() - before;
+}
+
+void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames, bool gles,
+                  double mesaBefore) {
+  double longest = 0, photoLongest = 0, longestWait = 0;
   int over = 0, photos = 0;
   double ownPeak = 0, texturesAtOwnPeak = 0;
   for (const HeadlessHost::FrameTime& frame : frames) {
     longest = std::max(longest, frame.milliseconds);
+    longestWait = std::max(longestWait, frame.waitedMilliseconds);
     if (frame.milliseconds > kFrameBudgetMs) ++over;
     if (frame.captured) {
       ++photos;
@@ -85,7 +132,8 @@ void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>&
     }
   }
   out << "frames " << frames.size() << "\nlongest_ms " << longest << "\nover_33ms " << over
-      << "\nphotos " << photos << "\nphoto_longest_ms " << photoLongest << '\n';
+      << "\nphotos " << photos << "\nphoto_longest_ms " << photoLongest << "\nhost_wait_longest_ms "
+      << longestWait << '\n';
   writeSceneChanges(out, frames);
   // The longest frame of any change to a scene seen for the first time, and to one seen before.
   std::map<std::string, int> visits;
@@ -101,34 +149,26 @@ void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>&
     }
   }
   out << "first_visits_ms " << first << "\nlater_visits_ms " << later << '\n';
+  // The pictures each screen asks for, the largest of its visits (pictures_MakeUp, ...).
+  std::map<std::string, double> pictures;
+  for (const HeadlessHost::FrameTime& frame : frames) {
+    double& largest = pictures[shortSceneName(frame.scene)];
+    largest = std::max(largest, frame.screenPicturesMiB);
+  }
+  for (const auto& [scene, mib] : pictures) {
+    if (!scene.empty()) out << "pictures_" << scene << ' ' << mib << '\n';
+  }
   out << "peak_MiB " << peakResidentMiB() << "\ngles " << (gles ? 1 : 0) << '\n';
   if (gles) {
-    const double libraries = mesaLibrariesMiB();
-    out << "mesa_libs_MiB " << libraries << "\ngl_textures_MiB " << texturesAtOwnPeak
-        << "\nown_peak_MiB " << ownPeak - libraries << '\n';
-  }
-}
-
-// Another process writing 16 MiB files with a sync after each, in `dir`, until it is killed.
-pid_t startDiskWriter(const std::string& dir) {
-  const pid_t writer = fork();
-  if (writer != 0) return writer;
-  const std::string path = dir + "/disk-load";
-  std::vector<char> block(1 << 20, 'x');
-  for (;;) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    for (int i = 0; fd >= 0 && i < 16; ++i) {
-      if (::write(fd, block.data(), block.size()) < 0) break;
-    }
-    if (fd >= 0) {
-      fsync(fd);
-      ::close(fd);
-    }
+    out << "mesa_libs_MiB " << mesaLibrariesMiB() << "\nmesa_before_game_MiB " << mesaBefore
+        << "\ngl_textures_MiB " << texturesAtOwnPeak << "\nown_peak_MiB " << ownPeak - mesaBefore
+        << '\n';
   }
 }
 
 std::string play(const std::string& data, const std::string& script, bool gles, bool diskLoad) {
-  const pid_t writer = diskLoad ? startDiskWriter(data) : 0;
+  const DiskLoad load(data, diskLoad);
+  const double mesaBefore = gles ? mesaBeforeTheGameMiB() : 0;
   std::string result;
   {
     HeadlessHost host({.assetsDir = builtAssetsDir(),
@@ -141,16 +181,12 @@ std::string play(const std::string& data, const std::string& script, bool gles, 
     const bool passed = host.start() && runner.run(parsePlayScript(script));
     if (passed && host.drawsWithGles() == gles) {
       std::ostringstream out;
-      writeFigures(out, host.frameTimes(), gles);
+      writeFigures(out, host.frameTimes(), gles, mesaBefore);
       result = out.str();
     } else {
       result = passed ? "error no OpenGL ES context" : "error " + log.str();
     }
     host.stop();
-  }
-  if (writer > 0) {
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
   }
   return result;
 }

@@ -24,11 +24,13 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/gles_renderer.h"
 #include "engine/platform/headless_renderer.h"
+#include "engine/platform/picture.h"
 #include "engine/scene/director.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
 #include "engine/scene/texture_cache.h"
 
 namespace {
@@ -217,6 +219,41 @@ BENCHMARK(BM_RenderManySpritesOwnVerticesFloor)
     ->ArgName("sprites")
     ->Arg(1000)
     ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// One upload of a 960 x 640 picture (2.4 MB of pixels), as a screen's background is uploaded
+// ahead of its first frame: software (an SDL texture, a full copy) or GLES (glTexImage2D, to
+// glFinish), the upload let go again each time.
+void BM_UploadFullScreenPicture(benchmark::State& state) {
+  PictureFolder pictures;
+  const bool gles = state.range(0) != 0;
+  std::unique_ptr<EglOffscreenContext> context;
+  std::unique_ptr<Renderer> renderer;
+  if (gles) {
+    std::string why;
+    context = EglOffscreenContext::create(1, 1, &why);
+    if (!context) return state.SkipWithError(("no EGL context: " + why).c_str());
+    renderer = GlesRenderer::create(960, 640, GlesRenderer::Target::OffScreen,
+                                    GlesRenderer::Frames::EveryFrame);
+  } else {
+    renderer = HeadlessRenderer::create(960, 640, HeadlessRenderer::Uploads::Kept,
+                                        HeadlessRenderer::Frames::EveryFrame);
+  }
+  auto picture = std::make_shared<Picture>();
+  picture->width = 960;
+  picture->height = 640;
+  picture->pixels.assign(picture->pitch() * 640, 128);
+  for (auto _ : state) {
+    Ref<Texture> texture(new Texture(picture, "background.png"));
+    texture->release();
+    benchmark::DoNotOptimize(renderer->uploadAhead(*texture));
+    if (gles) glFinish();
+  }
+}
+BENCHMARK(BM_UploadFullScreenPicture)
+    ->ArgName("gles")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SaveFramePng(benchmark::State& state) {

@@ -153,6 +153,13 @@ bool GlesDrawListPainter::prepare() {
   return true;
 }
 
+std::size_t GlesDrawListPainter::uploadAhead(Texture& texture) {
+  const std::shared_ptr<TextureUpload>& backend = texture.backend();
+  if ((backend && backend->madeBy(objects_)) || !texture.pixelsReady()) return 0;
+  uploaded(texture);
+  return std::size_t(texture.width()) * std::size_t(texture.height()) * 4;
+}
+
 GLuint GlesDrawListPainter::uploaded(Texture& texture) {
   std::shared_ptr<TextureUpload>& backend = texture.backend();
   if (backend && backend->madeBy(objects_)) {
@@ -181,6 +188,8 @@ GLuint GlesDrawListPainter::uploaded(Texture& texture) {
   }
   ++stats_.uploads;
   backend = std::make_shared<GlUpload<ContextObjects>>(objects_, name);
+  // GL holds a full copy now: the decoded pixels need not stay beside it.
+  if (name) texture.releasePixels();
   return name;
 }
 

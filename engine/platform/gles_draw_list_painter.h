@@ -42,6 +42,9 @@ class GlesDrawListPainter {
   // outputHeight pixels of the bound framebuffer, then the black overlay at fadeOpacity.
   void paint(const DrawList& list, Size designSize, int outputWidth, int outputHeight,
              uint8_t fadeOpacity);
+  // Uploads a decoded texture that has no upload in this context yet, ahead of its first frame;
+  // the pixel bytes uploaded, else 0.
+  std::size_t uploadAhead(Texture& texture);
   // Draws a whole texture over the bound framebuffer of outputWidth x outputHeight pixels,
   // rows upwards as GL stores a rendered frame; `blend` for a picture with transparency.
   void drawWholeTexture(GLuint texture, int outputWidth, int outputHeight, bool rowsUpwards,

@@ -137,4 +137,8 @@ std::shared_ptr<Picture> GlesRenderer::readFrame() {
   return frame;
 }
 
+std::size_t GlesRenderer::uploadAhead(Texture& texture) {
+  return painter_.uploadAhead(texture);
+}
+
 }  // namespace engine

@@ -84,4 +84,8 @@ void HeadlessRenderer::copyArgbPixels(uint32_t* out) const {
                     SDL_PIXELFORMAT_ARGB8888, out, width() * static_cast<int>(sizeof(uint32_t)));
 }
 
+std::size_t HeadlessRenderer::uploadAhead(Texture& texture) {
+  return painter_->uploadAhead(texture);
+}
+
 }  // namespace engine

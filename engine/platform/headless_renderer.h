@@ -35,6 +35,7 @@ class HeadlessRenderer : public Renderer {
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return frames_ == Frames::EveryFrame; }
   std::shared_ptr<Picture> readFrame() override;
+  std::size_t uploadAhead(Texture& texture) override;
   int width() const override;
   int height() const override;
 

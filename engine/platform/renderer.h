@@ -1,6 +1,7 @@
 // Renderer: draws a frame's draw list with the scene-change fade, and reads the frame back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 namespace engine {
 
 class DrawList;
+class Texture;
 struct Picture;
 
 class Renderer {
@@ -22,6 +24,9 @@ class Renderer {
   bool saveFrame(const std::string& path);
   // A copy of the last drawn frame (rows from the top, opaque); null (logged) when there is none.
   virtual std::shared_ptr<Picture> readFrame() = 0;
+  // Uploads the texture ahead of the frame that first shows it, when its pixels are decoded and
+  // this renderer keeps uploads and has none of it yet; the pixel bytes uploaded, else 0.
+  virtual std::size_t uploadAhead(Texture& /*texture*/) { return 0; }
   // Output size in pixels.
   virtual int width() const = 0;
   virtual int height() const = 0;

@@ -56,8 +56,19 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
     return static_cast<UploadedTexture&>(*backend).texture;
   }
   // Kept even when it failed, so the picture is skipped without a log line every frame.
-  backend = std::make_shared<UploadedTexture>(token_, upload(texture));
-  return static_cast<UploadedTexture&>(*backend).texture;
+  SDL_Texture* made = upload(texture);
+  backend = std::make_shared<UploadedTexture>(token_, made);
+  // SDL holds a full copy now: the decoded pixels need not stay beside it.
+  if (made) texture.releasePixels();
+  return made;
+}
+
+std::size_t SdlDrawListPainter::uploadAhead(Texture& texture) {
+  const std::shared_ptr<TextureUpload>& backend = texture.backend();
+  if (uploads_ != Uploads::Kept || (backend && backend->madeBy(token_)) || !texture.pixelsReady())
+    return 0;
+  uploaded(texture);
+  return std::size_t(texture.width()) * std::size_t(texture.height()) * 4;
 }
 
 SDL_Texture* SdlDrawListPainter::upload(const Texture& texture) {

@@ -111,4 +111,8 @@ std::shared_ptr<Picture> SdlGlesRenderer::readFrame() {
   return frame_->readFrame();
 }
 
+std::size_t SdlGlesRenderer::uploadAhead(Texture& texture) {
+  return frame_->uploadAhead(texture);
+}
+
 }  // namespace engine

@@ -95,4 +95,8 @@ std::shared_ptr<Picture> SdlRenderer::readFrame() {
   return frame;
 }
 
+std::size_t SdlRenderer::uploadAhead(Texture& texture) {
+  return painter_->uploadAhead(texture);
+}
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/texture_cache.h"
 
 namespace engine {
 
@@ -131,7 +132,12 @@ void Director::mainLoop() {
   postDraw_.clear();
   postDrawTasksRun_ += tasks.size();
   for (auto& task : tasks) task();
+  // The pictures of a screen being built go up while the fade hides the change, so the frame
+  // that first shows them uploads nothing.
+  if (renderer_ && renderer_->rendersEveryFrame()) TextureCache::instance().uploadAhead(*renderer_);
   ReleasePool::instance().drain();
+  // A screen replaced in this frame has gone: what no screen shows need not stay over budget.
+  TextureCache::instance().trimKept();
 }
 
 void Director::reset() {

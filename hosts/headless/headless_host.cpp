@@ -159,7 +159,8 @@ void HeadlessHost::advanceFrames(int frames) {
     NetworkPacing::instance().beforeFrame();
     finishScreenCaptures();
     const std::chrono::duration<double, std::milli> waited =
-        std::chrono::steady_clock::now() - waitBegin;
+        std::chrono::steady_clock::now() - waitBegin + pacedWait_;
+    pacedWait_ = {};
     const bool changingBefore = director.isInTransition();
     const std::uint64_t syncsBefore = SettingsStore::shared().syncs();
     const std::uint64_t capturesBefore = director.postDrawTasksRun();
@@ -169,18 +170,42 @@ void HeadlessHost::advanceFrames(int frames) {
     // Without a swap, llvmpipe would draw queued frames whenever its queue fills; a phone shows
     // each frame once its GPU has drawn it.
     if (egl_ && config_.drawing.everyFrame) glFinish();
-    if (!recordingFrameTimes_) continue;
     const double cpu = threadCpuMilliseconds() - cpuBegin;
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+    const auto end = std::chrono::steady_clock::now();
+    const std::chrono::duration<double, std::milli> took = end - begin;
+    if (config_.drawing.everyFrame) giveDecodersTheRestOfTheFrame(took);
+    if (!recordingFrameTimes_) continue;
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
     const auto* gles = egl_ ? static_cast<const GlesRenderer*>(renderer_.get()) : nullptr;
-    frameTimes_.push_back(
-        {director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
-         changingBefore || changing, SettingsStore::shared().syncs() - syncsBefore,
-         director.postDrawTasksRun() != capturesBefore, residentMiB(),
-         gles ? double(gles->textureBytes()) / double(1 << 20) : 0, waited.count()});
+    constexpr double kMiB = 1 << 20;
+    frameTimes_.push_back({
+        .frame = director.getTotalFrames(),
+        .scene = mainLayerClassName(scene),
+        .milliseconds = took.count(),
+        .cpuMilliseconds = cpu,
+        .sceneChange = changingBefore || changing,
+        .settingsSyncs = SettingsStore::shared().syncs() - syncsBefore,
+        .captured = director.postDrawTasksRun() != capturesBefore,
+        .residentMiB = residentMiB(),
+        .gpuTextureMiB = gles ? double(gles->textureBytes()) / kMiB : 0,
+        .screenPicturesMiB = double(TextureCache::instance().textureBytes()) / kMiB,
+        .waitedMilliseconds = waited.count(),
+    });
   }
+}
+
+// A phone's frame loop sleeps out the rest of each frame interval while the picture decoders
+// work on. Drawn every frame as fast as it goes, the host gives them the same time, after the
+// frame and outside it (the next frame's waitedMilliseconds), and no longer than they need.
+void HeadlessHost::giveDecodersTheRestOfTheFrame(std::chrono::duration<double, std::milli> took) {
+  const std::chrono::duration<double, std::milli> interval(
+      Director::instance().getAnimationInterval() * 1000);
+  if (took >= interval) return;
+  const auto begin = std::chrono::steady_clock::now();
+  TextureCache::instance().finishDecoding(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(interval - took));
+  pacedWait_ = std::chrono::steady_clock::now() - begin;
 }
 
 void HeadlessHost::setNetworkAnswerDelay(double seconds) {

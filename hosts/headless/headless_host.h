@@ -15,6 +15,7 @@
 // See docs/hosts.md.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,7 @@ class HeadlessHost {
     bool captured = false;            // the frame was drawn for a screen capture (a photo)
     double residentMiB = 0;           // the process's resident memory after the frame
     double gpuTextureMiB = 0;         // pictures uploaded to the GLES painter's context then
+    double screenPicturesMiB = 0;     // pictures the screen built last has asked for
     double waitedMilliseconds = 0;    // the host's wait before the frame for work due in it
                                       // (network answers, photos written), not part of it
   };
@@ -152,6 +154,7 @@ class HeadlessHost {
  private:
   void makeRenderer();
   void prepareEngine();
+  void giveDecodersTheRestOfTheFrame(std::chrono::duration<double, std::milli> took);
   void sendTouch(engine::TouchPhase phase, engine::Vec2 point);
 
   Config config_;
@@ -167,4 +170,5 @@ class HeadlessHost {
   engine::Vec2 finger_;
   bool recordingFrameTimes_ = false;
   std::vector<FrameTime> frameTimes_;
+  std::chrono::duration<double, std::milli> pacedWait_{};  // after the last frame, for the next
 };

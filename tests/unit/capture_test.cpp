@@ -106,7 +106,7 @@ TEST_F(CaptureTest, WritesTheDrawnFrameAsAPngOfTheOutputSizeThatTheGameReadsBack
   // captured pixels kept with the file's new stamp (the first capture's are dropped).
   showColour(kBlue);
   ASSERT_TRUE(capture(kPicture).succeeded);
-  EXPECT_EQ(TextureCache::instance().pictures().size(), 1u);
+  EXPECT_EQ(TextureCache::instance().kept().size(), 1u);
   TextureCache::instance().removeAllTextures();
   Sprite* photo = Sprite::create(FileUtils::instance().writablePath() + kPicture);
   ASSERT_NE(photo->getTexture(), nullptr);

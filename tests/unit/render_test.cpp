@@ -305,9 +305,10 @@ TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
   sprite->setPosition(480, 320);
   scene->addChild(sprite);
   drawFrame();
+  EXPECT_FALSE(sprite->getTexture()->pixelsReady()) << "held once: by the upload alone";
 
   // A second renderer must not draw with the first one's upload, nor may the texture outliving
-  // the first renderer touch that renderer's freed copy.
+  // the first renderer touch that renderer's freed copy. It draws from the pixels decoded again.
   renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight);
   Director::instance().setRenderer(renderer_.get());
   drawFrame();
@@ -327,7 +328,8 @@ TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
 }
 
 // A renderer that draws now and then uploads each picture for its commands only: the frame is
-// the same, with pictures alternating in draw order, and no texture keeps a copy afterwards.
+// the same, with pictures alternating in draw order, and no texture keeps a copy afterwards, so
+// the decoded pixels stay.
 TEST_F(RenderTest, UploadsForOneDrawOnlyDrawTheSameFrameAndKeepNoCopy) {
   renderer_ =
       HeadlessRenderer::create(kOutputWidth, kOutputHeight, HeadlessRenderer::Uploads::PerDraw);
@@ -352,7 +354,10 @@ TEST_F(RenderTest, UploadsForOneDrawOnlyDrawTheSameFrameAndKeepNoCopy) {
   EXPECT_TRUE(colorNear(pixelAtDesign({360, 320}), kRed));
   EXPECT_TRUE(colorNear(pixelAtDesign({430, 320}), kGreen));
   EXPECT_TRUE(colorNear(pixelAtDesign({540, 320}), kRed));
-  for (Sprite* sprite : made) EXPECT_EQ(sprite->getTexture()->backend(), nullptr);
+  for (Sprite* sprite : made) {
+    EXPECT_EQ(sprite->getTexture()->backend(), nullptr);
+    EXPECT_TRUE(sprite->getTexture()->pixelsReady()) << "no upload kept: the pixels stay";
+  }
 }
 
 TEST_F(RenderTest, WindowRendererShowsAndSavesTheFrame) {
