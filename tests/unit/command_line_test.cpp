@@ -30,6 +30,8 @@ TEST(CommandLine, ReadsTheOptions) {
   EXPECT_EQ(line.frames, 30u);
   EXPECT_EQ(line.renderer, WindowRenderer::Gles);
   EXPECT_EQ(parse({}).renderer, WindowRenderer::Software) << "the default";
+  EXPECT_TRUE(parse({"--headless", "--draw-every-frame"}).drawEveryFrame);
+  EXPECT_FALSE(parse({"--headless"}).drawEveryFrame) << "the default";
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
 }
