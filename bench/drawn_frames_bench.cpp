@@ -21,7 +21,6 @@
 //   with what it draws, so that share is, if anything, counted too large.
 // Each iteration plays in a child process of its own. Run with --benchmark_repetitions=N.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,20 +73,13 @@ double mesaLibrariesMiB() {
   return kib / 1024;
 }
 
-double residentNowMiB() {
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
-}
-
 // What the GLES driver takes before any picture of the game: resident memory grown by making an
 // EGL context and a 960 x 640 frame and drawing a few frames of a tinted, faded picture (its
 // libraries, compiled shaders, working memory), measured before the game starts. The driver's
 // memory grows later with what it draws, so the game's own share computed with it is, if
 // anything, too large.
 double mesaBeforeTheGameMiB() {
-  const double before = residentNowMiB();
+  const double before = HeadlessHost::residentMiB();
   auto context = engine::EglOffscreenContext::create();
   if (!context) return 0;
   {
@@ -109,7 +101,7 @@ double mesaBeforeTheGameMiB() {
       glFinish();
     }
   }
-  return residentNowMiB() - before;
+  return HeadlessHost::residentMiB() - before;
 }
 
 void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames, bool gles,

@@ -39,14 +39,6 @@ namespace {
 constexpr float kFrameWidth = 960;
 constexpr float kFrameHeight = 640;
 
-// Resident memory from /proc (statm's second field, in pages); 0 where it cannot be read.
-double residentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
-}
-
 double threadCpuMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -143,6 +135,14 @@ bool HeadlessHost::restart() {
 }
 
 // Clock ------------------------------------------------------------------------------------
+
+double HeadlessHost::residentMiB() {
+  // statm's second field: resident pages.
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+}
 
 int HeadlessHost::framesFor(double seconds) {
   const double interval = Director::instance().getAnimationInterval();

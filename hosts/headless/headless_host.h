@@ -102,6 +102,8 @@ class HeadlessHost {
   const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
   // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
   static int framesFor(double seconds);
+  // The process's resident memory now (0 where /proc cannot be read).
+  static double residentMiB();
   // A slow network: the answers to requests made from now on are handled framesFor(seconds)
   // frames after their request, never sooner than kNetworkAnswerFrames (0 goes back to that).
   // Requests under way keep their frame; the setting holds across restarts.
