@@ -3,14 +3,17 @@
 // painter (gles 0) or the GLES painter in an EGL context (gles 1; Mesa's llvmpipe where there
 // is no GPU), with the disk quiet (disk_load 0) or with another process writing and syncing
 // files beside the data directory all along (disk_load 1). Per run:
-// - longest_ms: the longest frame anywhere in the play, over_33ms: the frames longer than a
-//   frame's 33.3 ms, photo_longest_ms: the longest frame that drew a photo, host_wait_longest_ms:
-//   the longest wait of the host between two frames for work due in the next (a photo's file,
-//   a network answer), which is not part of any frame;
+// - frames, median_ms; longest_ms and longest_cpu_ms: the longest frame anywhere in the play in
+//   wall and main-thread CPU time (a busy machine lengthens the first, not the second),
+//   longest_over_33ms and longest_over_33ms_cpu: the frames longer than a frame's 33.3 ms;
+//   photo_longest_ms (and _cpu_ms): the longest frame that drew a photo; host_wait_longest_ms:
+//   the longest wait of the host between two frames, outside both (for a photo's file, a network
+//   answer, the picture decoders given the rest of a frame's interval);
 // - per change of scene its longest frame (MakeUp1, MakeUp1_cpu, ... as in
-//   bench/scene_change_bench.cpp), and first_visits_ms / later_visits_ms: the longest change of
-//   any first visit to a scene, and of any later one; pictures_MakeUp, ...: the pixels of the
-//   pictures each screen asks for (MiB, the largest of its visits);
+//   bench/scene_change_bench.cpp), and first_visits_ms / later_visits_ms (and _cpu_ms): the
+//   longest frame of any change to a scene seen for the first time, and to one seen before;
+//   pictures_MakeUp, ...: the pixels of the pictures each screen asks for (MiB, the largest of its
+//   visits);
 // - peak_MiB: the peak resident memory of the run; with GLES also mesa_libs_MiB (Mesa's and
 //   LLVM's libraries, resident at the end), mesa_before_game_MiB (what making the context and
 //   drawing a few frames took before the game started: those libraries, compiled shaders and
@@ -104,43 +107,58 @@ double mesaBeforeTheGameMiB() {
   return HeadlessHost::residentMiB() - before;
 }
 
+// The longest of some frames and how many are over a frame's time, in wall and main-thread CPU
+// milliseconds (a busy machine lengthens the first, not the second).
+struct Longest {
+  double wall = 0, cpu = 0;
+  int overWall = 0, overCpu = 0;
+  void add(const HeadlessHost::FrameTime& frame) {
+    wall = std::max(wall, frame.milliseconds);
+    cpu = std::max(cpu, frame.cpuMilliseconds);
+    overWall += frame.milliseconds > kFrameBudgetMs;
+    overCpu += frame.cpuMilliseconds > kFrameBudgetMs;
+  }
+  void write(std::ostream& out, const std::string& name, bool counts) const {
+    out << name << "_ms " << wall << '\n' << name << "_cpu_ms " << cpu << '\n';
+    if (counts)
+      out << name << "_over_33ms " << overWall << '\n'
+          << name << "_over_33ms_cpu " << overCpu << '\n';
+  }
+};
+
 void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames, bool gles,
                   double mesaBefore) {
-  double longest = 0, photoLongest = 0, longestWait = 0;
-  int over = 0, photos = 0;
+  Longest all, photos, firstVisits, laterVisits;
+  double longestWait = 0;
   double ownPeak = 0, texturesAtOwnPeak = 0;
+  std::vector<double> walls;
+  // A change to a scene seen for the first time, or to one seen before.
+  std::map<std::string, int> visits;
+  std::string previous;
+  int visit = 0;
   for (const HeadlessHost::FrameTime& frame : frames) {
-    longest = std::max(longest, frame.milliseconds);
+    all.add(frame);
+    walls.push_back(frame.milliseconds);
     longestWait = std::max(longestWait, frame.waitedMilliseconds);
-    if (frame.milliseconds > kFrameBudgetMs) ++over;
-    if (frame.captured) {
-      ++photos;
-      photoLongest = std::max(photoLongest, frame.milliseconds);
-    }
+    if (frame.captured) photos.add(frame);
+    if (frame.scene != previous && frame.sceneChange) visit = ++visits[frame.scene];
+    previous = frame.scene;
+    if (frame.sceneChange && visit > 0) (visit == 1 ? firstVisits : laterVisits).add(frame);
     const double own = frame.residentMiB - frame.gpuTextureMiB;
     if (own > ownPeak) {
       ownPeak = own;
       texturesAtOwnPeak = frame.gpuTextureMiB;
     }
   }
-  out << "frames " << frames.size() << "\nlongest_ms " << longest << "\nover_33ms " << over
-      << "\nphotos " << photos << "\nphoto_longest_ms " << photoLongest << "\nhost_wait_longest_ms "
-      << longestWait << '\n';
+  std::nth_element(walls.begin(), walls.begin() + long(walls.size() / 2), walls.end());
+  out << "frames " << frames.size() << "\nmedian_ms "
+      << (walls.empty() ? 0 : walls[walls.size() / 2]) << "\nhost_wait_longest_ms " << longestWait
+      << '\n';
+  all.write(out, "longest", true);
+  photos.write(out, "photo_longest", false);
+  firstVisits.write(out, "first_visits", false);
+  laterVisits.write(out, "later_visits", false);
   writeSceneChanges(out, frames);
-  // The longest frame of any change to a scene seen for the first time, and to one seen before.
-  std::map<std::string, int> visits;
-  std::string previous;
-  int visit = 0;
-  double first = 0, later = 0;
-  for (const HeadlessHost::FrameTime& frame : frames) {
-    if (frame.scene != previous && frame.sceneChange) visit = ++visits[frame.scene];
-    previous = frame.scene;
-    if (frame.sceneChange && visit > 0) {
-      double& longestOfKind = visit == 1 ? first : later;
-      longestOfKind = std::max(longestOfKind, frame.milliseconds);
-    }
-  }
-  out << "first_visits_ms " << first << "\nlater_visits_ms " << later << '\n';
   // The pictures each screen asks for, the largest of its visits (pictures_MakeUp, ...).
   std::map<std::string, double> pictures;
   for (const HeadlessHost::FrameTime& frame : frames) {

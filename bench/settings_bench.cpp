@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -176,11 +178,17 @@ void SettingsWriterLag(benchmark::State& state) {
   fill(store);
   store.flush();
   int i = 0;
+  double longest = 0;
   for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
     store.setInt(existingKeys()[i % kExistingKeys], kExistingKeys + i);
     store.flush();
+    longest = std::max(
+        longest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                     .count());
     ++i;
   }
+  state.counters["longest_us"] = longest;
 }
 
 BENCHMARK(SqliteStoreWrite);
