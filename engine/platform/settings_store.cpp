@@ -332,8 +332,8 @@ bool SettingsStore::open(const std::string& path) {
   values_ = std::move(loaded);
   db_ = std::move(attempt.db);
   unsaved_.clear();
+  // From here on only the writer's thread uses the connection, until close() has stopped it.
   Database* db = db_.get();
-  db->deferredLog = nullptr;
   writer_ = std::make_unique<SettingsWriter>(
       [this, db](const SettingsBatch& batch, std::vector<std::string>& logLines) {
         db->deferredLog = &logLines;

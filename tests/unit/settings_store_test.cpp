@@ -400,6 +400,43 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
   EXPECT_TRUE(std::signbit(reopened.getFloat("f")));
 }
 
+// The value another connection reads from the file, or -1.
+int intInFile(sqlite3* db, const char* key) {
+  sqlite3_stmt* statement = nullptr;
+  int value = -1;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &statement, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
+// A tool holding the file's write lock (or a sync taking its time) holds up the writer thread,
+// never the game: the setter returns at once and the value reads back; it is committed once the
+// lock goes, in the order written, and nothing fails.
+TEST_F(SettingsStoreTest, AWriteReturnsAtOnceWhileTheFileIsLockedAndLandsAfter) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(path()));
+  store.setInt("level", 1);
+  store.flush();
+  sqlite3* tool = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &tool), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  store.setInt("level", 2);
+  store.setInt("level", 3);
+  EXPECT_EQ(store.getInt("level"), 3) << "read back before it is committed";
+  EXPECT_EQ(intInFile(tool, "level"), 1);
+  ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.flush();
+  EXPECT_EQ(intInFile(tool, "level"), 3);
+  sqlite3_close(tool);
+  EXPECT_FALSE(loggedSomething());
+}
+
 TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   DiskFaults disk;
   SettingsStore store;
