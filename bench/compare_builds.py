@@ -6,7 +6,8 @@ where each BENCH is the same bench_* program built from two trees (for example m
 branch, both Release). Each run invokes both programs once with --benchmark_filter=FILTER, the
 order swapped every run, so a change in the machine's load falls on both alike. Prints, per
 benchmark case and counter (the real time when none is named; every counter with "all"), the
-median of the runs for each build and their ratio, after / before.
+median of the runs for each build and their ratio, after / before. Each run's figures also go
+to standard error as they come, one JSON line a build.
 """
 import json
 import statistics
@@ -38,10 +39,13 @@ def main():
     for i in range(runs):
         order = list(benches) if i % 2 == 0 else list(reversed(benches))
         for label in order:
-            for case, values in run_once(benches[label], case_filter).items():
+            results = run_once(benches[label], case_filter)
+            # Each run's figures as they come, so a long comparison cut short keeps them.
+            print(json.dumps({"run": i + 1, "build": label, "results": results}),
+                  file=sys.stderr, flush=True)
+            for case, values in results.items():
                 for name, value in values.items():
                     samples[label].setdefault((case, name), []).append(value)
-        print(f"run {i + 1} of {runs} done", file=sys.stderr, flush=True)
 
     def median(label, key):
         values = samples[label].get(key)

@@ -10,8 +10,12 @@
 //   the longest wait of the host between two frames, outside both (for a photo's file, a network
 //   answer, the picture decoders given the rest of a frame's interval);
 // - per change of scene its longest frame (MakeUp1, MakeUp1_cpu, ... as in
-//   bench/scene_change_bench.cpp), and first_visits_ms / later_visits_ms (and _cpu_ms): the
-//   longest frame of any change to a scene seen for the first time, and to one seen before;
+//   bench/scene_change_bench.cpp: from the frame that asked for it, which builds the new screen
+//   and draws the old one, to the end of its entrance) and the first frame that draws the new
+//   screen (MakeUp1_first, MakeUp1_first_cpu); first_visits_ms / later_visits_ms (and _cpu_ms):
+//   the longest frame of any change to a scene seen for the first time, and to one seen before;
+//   first_frame_first_visits_ms / first_frame_later_visits_ms (and _cpu_ms): the longest first
+//   frame of a screen on a first visit, and on a later one;
 //   pictures_MakeUp, ...: the pixels of the pictures each screen asks for (MiB, the largest of its
 //   visits);
 // - peak_MiB: the peak resident memory of the run; with GLES also mesa_libs_MiB (Mesa's and
@@ -22,7 +26,8 @@
 //   the GL context then and less mesa_before_game_MiB, the process's own share (a phone keeps
 //   textures in the GPU's memory and the driver is the system's). Mesa's working memory grows
 //   with what it draws, so that share is, if anything, counted too large.
-// Each iteration plays in a child process of its own. Run with --benchmark_repetitions=N.
+// BM_SecondVisitsDrawn reports the same for the navigation round and a second lap. Each
+// iteration plays in a child process of its own. Run with --benchmark_repetitions=N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -128,7 +133,7 @@ struct Longest {
 
 void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>& frames, bool gles,
                   double mesaBefore) {
-  Longest all, photos, firstVisits, laterVisits;
+  Longest all, photos, firstVisits, laterVisits, firstFramesOfFirstVisits, firstFramesOfLaterVisits;
   double longestWait = 0;
   double ownPeak = 0, texturesAtOwnPeak = 0;
   std::vector<double> walls;
@@ -144,6 +149,12 @@ void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>&
     if (frame.scene != previous && frame.sceneChange) visit = ++visits[frame.scene];
     previous = frame.scene;
     if (frame.sceneChange && visit > 0) (visit == 1 ? firstVisits : laterVisits).add(frame);
+    if (frame.swapped && visit > 0) {
+      (visit == 1 ? firstFramesOfFirstVisits : firstFramesOfLaterVisits).add(frame);
+      const std::string name = shortSceneName(frame.scene) + std::to_string(visit) + "_first";
+      out << name << ' ' << frame.milliseconds << '\n'
+          << name << "_cpu " << frame.cpuMilliseconds << '\n';
+    }
     const double own = frame.residentMiB - frame.gpuTextureMiB;
     if (own > ownPeak) {
       ownPeak = own;
@@ -158,6 +169,8 @@ void writeFigures(std::ostream& out, const std::vector<HeadlessHost::FrameTime>&
   photos.write(out, "photo_longest", false);
   firstVisits.write(out, "first_visits", false);
   laterVisits.write(out, "later_visits", false);
+  firstFramesOfFirstVisits.write(out, "first_frame_first_visits", false);
+  firstFramesOfLaterVisits.write(out, "first_frame_later_visits", false);
   writeSceneChanges(out, frames);
   // The pictures each screen asks for, the largest of its visits (pictures_MakeUp, ...).
   std::map<std::string, double> pictures;
@@ -200,6 +213,27 @@ std::string play(const std::string& data, const std::string& script, bool gles, 
   }
   return result;
 }
+
+// The navigation round and a second lap (bench/scene_change_bench.cpp's), every frame drawn: the
+// make-up and dress-up stations, the map and the menu visited again a minute later.
+void BM_SecondVisitsDrawn(benchmark::State& state) {
+  const std::string script = sourceFile("tests/play/navigation.play") + kSecondLap;
+  const bool gles = state.range(0) != 0;
+  std::map<std::string, double> sums;
+  for (auto _ : state) {
+    const std::string answer =
+        playInChild([&](const std::string& data) { return play(data, script, gles, false); });
+    if (!addFigures(state, answer, sums)) return;
+  }
+  setAveragedCounters(state, sums);
+  state.SetLabel(gles ? "GLES" : "software");
+}
+BENCHMARK(BM_SecondVisitsDrawn)
+    ->ArgName("gles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TwoLapsDrawn(benchmark::State& state) {
   const std::string script = twoLaps();

@@ -162,6 +162,7 @@ void HeadlessHost::advanceFrames(int frames) {
         std::chrono::steady_clock::now() - waitBegin + pacedWait_;
     pacedWait_ = {};
     const bool changingBefore = director.isInTransition();
+    const Scene* runningBefore = director.getRunningScene();
     const std::uint64_t syncsBefore = SettingsStore::shared().syncs();
     const std::uint64_t capturesBefore = director.postDrawTasksRun();
     const auto begin = std::chrono::steady_clock::now();
@@ -187,6 +188,7 @@ void HeadlessHost::advanceFrames(int frames) {
         .sceneChange = changingBefore || changing,
         .settingsSyncs = SettingsStore::shared().syncs() - syncsBefore,
         .captured = director.postDrawTasksRun() != capturesBefore,
+        .swapped = director.getRunningScene() != runningBefore,
         .residentMiB = residentMiB(),
         .gpuTextureMiB = gles ? double(gles->textureBytes()) / kMiB : 0,
         .screenPicturesMiB = double(TextureCache::instance().textureBytes()) / kMiB,

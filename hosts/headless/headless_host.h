@@ -91,6 +91,7 @@ class HeadlessHost {
                        // to the one that finished the entrance
     std::uint64_t settingsSyncs = 0;  // syncs of the settings store in the frame
     bool captured = false;            // the frame was drawn for a screen capture (a photo)
+    bool swapped = false;             // a change of scene swapped in it: the new one's first frame
     double residentMiB = 0;           // the process's resident memory after the frame
     double gpuTextureMiB = 0;         // pictures uploaded to the GLES painter's context then
     double screenPicturesMiB = 0;     // pictures the screen built last has asked for
