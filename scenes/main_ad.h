@@ -41,6 +41,9 @@ class mainAd : public Animations, public Music {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
+  bool isExitDialogOpen() const { return exitOpen_; }
+  bool isPrivacyPageOpen() const { return privacyOpen_; }
+
  private:
   bool promotionShown() const;
   bool anyPictureOnDisk() const { return adOnDisk_ || newAppsOnDisk_; }

@@ -73,6 +73,7 @@ class Director {
   void requestFrame() { frameRequested_ = true; }
   // Runs once, right after the next frame has been drawn.
   void addPostDrawTask(std::function<void()> task);
+  bool hasPostDrawTasks() const { return !postDraw_.empty(); }
   // Builds the draw list of the current picture (the visible scene of a transition).
   void buildDrawList(DrawList& list) const;
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "hosts/common/first_screen.h"
 #include "promo/promotion_server.h"
 
 namespace {
@@ -94,6 +95,19 @@ const std::vector<Option>& options() {
              c.station = parsed<int>(v, 1, kStations);
              return c.station.has_value();
            }},
+      {.name = "--screen",
+       .value = "NAME",
+       .help = "open a screen right after launching (snapshot: over a stand-in photo)",
+       .values = "snapshot",
+       .apply =
+           [](CommandLine& c, auto v) {
+             const auto& names = firstScreenNames();
+             c.screen = v;
+             return std::find(names.begin(), names.end(), c.screen) != names.end();
+           }},
+      {.name = "--invariants",
+       .help = "a headless run also checks the play invariants every frame (docs/monkey.md)",
+       .apply = [](CommandLine& c, auto) { return c.invariants = true; }},
       {.name = "--frames",
        .value = "N",
        .help = "the window quits after N frames, 30 a second",

@@ -24,6 +24,8 @@ struct CommandLine {
   unsigned seed = 1;
   std::optional<uint64_t> frames;
   std::optional<int> station;
+  std::string screen;  // empty: the usual first scene
+  bool invariants = false;
   WindowRenderer renderer = WindowRenderer::Software;
   SimulatedPhoneSettings phone;
   std::string promotionServer;      // empty: no promotion requests

@@ -8,6 +8,7 @@
 #include "demo/demo_application.h"
 #include "engine/platform/settings_store.h"
 #include "hosts/common/asset_pack.h"
+#include "hosts/common/first_screen.h"
 #include "hosts/desktop/command_line.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/desktop/desktop_host.h"
@@ -68,12 +69,13 @@ int main(int argc, char** argv) {
   }
   const engine::ApplicationFactory chosen =
       line.demo ? createDemoApplication : createDefaultApplication;
-  const engine::ApplicationFactory application =
+  engine::ApplicationFactory application =
       line.station ? startingAtStation(chosen, *line.station) : chosen;
+  if (!line.screen.empty()) application = startingAtScreen(application, line.screen);
   if (line.headless) {
     return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
                         line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
-                        line.phone, line.promotionServer, line.frameTimesPath});
+                        line.phone, line.promotionServer, line.frameTimesPath, line.invariants});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
   return runDesktop({.assetsDir = line.assetsDir,

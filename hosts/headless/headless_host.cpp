@@ -122,14 +122,19 @@ void HeadlessHost::advanceFrames(int frames) {
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = threadCpuMilliseconds();
     director.mainLoop();
-    if (!recordingFrameTimes_) continue;
+    if (!recordingFrameTimes_ && !frameWatcher_) continue;
     const double cpu = threadCpuMilliseconds() - cpuBegin;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
-    frameTimes_.push_back({director.getTotalFrames(), mainLayerClassName(scene), took.count(), cpu,
-                           changingBefore || changing,
-                           SettingsStore::shared().syncs() - syncsBefore});
+    FrameTime time{director.getTotalFrames(),
+                   mainLayerClassName(scene),
+                   took.count(),
+                   cpu,
+                   changingBefore || changing,
+                   SettingsStore::shared().syncs() - syncsBefore};
+    if (frameWatcher_) frameWatcher_(time);
+    if (recordingFrameTimes_) frameTimes_.push_back(std::move(time));
   }
 }
 

@@ -78,6 +78,9 @@ class HeadlessHost {
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
+  // Called after every frame with its time (one watcher; an empty function removes it).
+  using FrameWatcher = std::function<void(const FrameTime&)>;
+  void watchFrames(FrameWatcher watcher) { frameWatcher_ = std::move(watcher); }
   const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
   // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
   static int framesFor(double seconds);
@@ -146,4 +149,5 @@ class HeadlessHost {
   engine::Vec2 finger_;
   bool recordingFrameTimes_ = false;
   std::vector<FrameTime> frameTimes_;
+  FrameWatcher frameWatcher_;
 };

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_invariants.h"
 #include "hosts/headless/play_script_runner.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,11 @@ int runHeadless(const HeadlessRunOptions& options) {
                        options.promotionServer});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     host.recordFrameTimes(!options.frameTimesPath.empty());
+    std::optional<PlayInvariants> invariants;
+    if (options.invariants) {
+      invariants.emplace(host);
+      runner.addCheck([&invariants] { return invariants->takeViolations(); });
+    }
     if (host.start()) {
       passed = runner.run(parsePlayScript(text, besideScript(options.scriptPath)));
     } else {

@@ -23,6 +23,7 @@ struct HeadlessRunOptions {
   SimulatedPhoneSettings phone{};  // how the phone side answers
   std::string promotionServer;     // empty: no promotion requests
   std::string frameTimesPath;      // empty: frame times are not kept
+  bool invariants = false;         // the play invariants checked every frame (play_invariants.h)
 };
 
 int runHeadless(const HeadlessRunOptions& options);

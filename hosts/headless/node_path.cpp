@@ -73,11 +73,28 @@ engine::Layer* mainLayer(const engine::Scene* scene) {
 }
 
 std::string mainLayerClassName(const engine::Scene* scene) {
-  const engine::Layer* layer = mainLayer(scene);
-  if (!layer) return {};
-  std::string name = demangled(typeid(*layer).name());
+  return nodeClassName(mainLayer(scene));
+}
+
+std::string nodeClassName(const Node* node) {
+  if (!node) return {};
+  std::string name = demangled(typeid(*node).name());
   // Drop the namespace but keep template arguments whole.
   const auto bracket = name.find('<');
   const auto colons = name.rfind("::", bracket);
   return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+std::string pathTo(Node* root, const Node* node) {
+  // Names a script can carry: one word, no path separator.
+  const auto usable = [](const std::string& name) {
+    return !name.empty() && name.find_first_of(" \t/@#") == std::string::npos;
+  };
+  std::string path;
+  for (const Node* step = node; step && step != root; step = step->getParent()) {
+    if (!usable(step->getName())) return {};
+    path = path.empty() ? step->getName() : step->getName() + "/" + path;
+    if (findNodeByPath(root, path) == node) return "@" + path;
+  }
+  return {};
 }

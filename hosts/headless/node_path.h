@@ -25,3 +25,9 @@ engine::Layer* mainLayer(const engine::Scene* scene);
 // The class name (demangled, without namespace) of the scene's main layer. Empty when the scene
 // has none.
 std::string mainLayerClassName(const engine::Scene* scene);
+// The class name (demangled, without namespace) of a node; empty for none.
+std::string nodeClassName(const engine::Node* node);
+// A path that findNodeByPath(root, path) resolves to `node`: its name, then as few of its
+// ancestors' names before it as it takes. Empty when there is none (a node without a name, or
+// one that an earlier node of the same names hides).
+std::string pathTo(engine::Node* root, const engine::Node* node);

@@ -78,12 +78,7 @@ bool PlayScriptRunner::run(const PlayScript& script) {
   for (const PlayScriptError& error : script.errors) fail(error.line, error.message);
   if (script.errors.empty()) {
     reportMisses(0);
-    for (const PlayCommand& command : script.commands) {
-      source_ = command.source;
-      execute(command);
-      reportMisses(command.line);
-    }
-    source_.clear();
+    for (const PlayCommand& command : script.commands) play(command);
   }
   if (shotsWritten_ > 0) {
     std::error_code ec;
@@ -94,8 +89,19 @@ bool PlayScriptRunner::run(const PlayScript& script) {
   return passed_;
 }
 
+void PlayScriptRunner::play(const PlayCommand& command) {
+  source_ = command.source;
+  execute(command);
+  reportMisses(command.line);
+  for (const Check& check : checks_) {
+    for (const std::string& message : check()) fail(command.line, message);
+  }
+  source_.clear();
+}
+
 void PlayScriptRunner::fail(int line, const std::string& message) {
   passed_ = false;
+  failures_.push_back({line, message});
   if (line > 0) {
     out_ << "FAIL " << (source_.empty() ? "" : source_ + " ") << "line " << line << ": " << message
          << "\n";

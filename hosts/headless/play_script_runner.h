@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/play_script.h"
@@ -20,6 +22,20 @@ class PlayScriptRunner {
 
   // True when the script parsed and every command passed. Parse errors fail before anything runs.
   bool run(const PlayScript& script);
+
+  // For a player that chooses each command from what it sees (the monkey): plays one command as
+  // run() plays each of a script's, with its checks, and prints nothing more.
+  void play(const PlayCommand& command);
+  bool passed() const { return passed_; }
+  struct Failure {
+    int line;  // 0: at start
+    std::string message;
+  };
+  const std::vector<Failure>& failures() const { return failures_; }
+  // A check run after every command (the play checks, --invariants); each message it returns
+  // fails the command's line.
+  using Check = std::function<std::vector<std::string>()>;
+  void addCheck(Check check) { checks_.push_back(std::move(check)); }
 
   // Longest a scene expectation waits for a transition to end, in virtual seconds.
   static constexpr double kSceneSettleSeconds = 5;
@@ -64,6 +80,8 @@ class PlayScriptRunner {
   std::string shotsDir_;
   std::ostream& out_;
   bool passed_ = true;
+  std::vector<Failure> failures_;
+  std::vector<Check> checks_;
   std::string source_;  // the included script of the command that runs; empty for the script
   std::size_t missesSeen_ = 0;
   std::size_t playedSeen_ = 0;
