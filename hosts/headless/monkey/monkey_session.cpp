@@ -121,8 +121,12 @@ class Session {
       }
     } else {
       MonkeyPlayer monkey(session_.seed, {.stayWeight = session_.screen.stayWeight});
+      // The run stops at the line that fails, as a replay of it does, even inside a gesture.
       while (!failed() && clock.seconds() < session_.screen.playSeconds) {
-        for (const std::string& line : monkey.next(host_)) playLine(line);
+        for (const std::string& line : monkey.next(host_)) {
+          if (failed()) break;
+          playLine(line);
+        }
       }
     }
     played = clock.seconds();
