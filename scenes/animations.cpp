@@ -1,11 +1,11 @@
 #include "scenes/animations.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/motion_actions.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

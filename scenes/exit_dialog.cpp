@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/settings_keys.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/platform/settings_store.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/sprite.h"
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

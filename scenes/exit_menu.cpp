@@ -1,6 +1,5 @@
 #include "scenes/exit_menu.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -11,6 +10,7 @@
 #include "promo/ndk_helper.h"
 #include "promo/promotion.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

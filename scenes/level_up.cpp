@@ -1,6 +1,5 @@
 #include "scenes/level_up.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -17,6 +16,7 @@
 #include "scenes/selection.h"
 #include "scenes/sound_paths.h"
 #include "scenes/station_navigation.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #include "scenes/main_ad.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -18,6 +17,7 @@
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

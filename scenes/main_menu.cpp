@@ -1,6 +1,5 @@
 #include "scenes/main_menu.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/document/lookup.h"
@@ -18,6 +17,7 @@
 #include "scenes/scene_factory.h"
 #include "scenes/selection.h"
 #include "scenes/sound_paths.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -19,6 +18,7 @@
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
 #include "scenes/station_navigation.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -118,16 +118,6 @@ const StationRecord kCakeRecord{
     .homePointer = 0,
 };
 
-GamePlaySceneCake::GamePlaySceneCake() : StationFrame(kCakeRecord) {}
-
-Scene* GamePlaySceneCake::createScene() {
-  return createStationScene<GamePlaySceneCake>(kCakeRecord);
-}
-
-GamePlaySceneCake* GamePlaySceneCake::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneCake>(world);
-}
-
 bool GamePlaySceneCake::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   touchBlocked_ = false;

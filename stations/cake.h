@@ -13,7 +13,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -27,13 +27,8 @@ extern const StationRecord kCakeRecord;
 inline constexpr int kCakeGrids = 4;
 inline constexpr int kCakeItemsPerGrid = 6;
 
-class GamePlaySceneCake : public StationFrame {
+class GamePlaySceneCake : public Station<GamePlaySceneCake, kCakeRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneCake* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneCake();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;

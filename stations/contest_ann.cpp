@@ -88,16 +88,6 @@ const StationRecord kContestAnnRecord{
     .next = 2,
 };
 
-GamePlaySceneContestAnn::GamePlaySceneContestAnn() : StationFrame(kContestAnnRecord) {}
-
-Scene* GamePlaySceneContestAnn::createScene() {
-  return createStationScene<GamePlaySceneContestAnn>(kContestAnnRecord);
-}
-
-GamePlaySceneContestAnn* GamePlaySceneContestAnn::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneContestAnn>(world);
-}
-
 bool GamePlaySceneContestAnn::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   loadScene();

@@ -12,18 +12,13 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kContestAnnRecord;
 
-class GamePlaySceneContestAnn : public StationFrame {
+class GamePlaySceneContestAnn : public Station<GamePlaySceneContestAnn, kContestAnnRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneContestAnn* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneContestAnn();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

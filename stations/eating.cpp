@@ -79,16 +79,6 @@ const StationRecord kEatingRecord{
     .next = 8,
 };
 
-GamePlaySceneEating::GamePlaySceneEating() : StationFrame(kEatingRecord) {}
-
-Scene* GamePlaySceneEating::createScene() {
-  return createStationScene<GamePlaySceneEating>(kEatingRecord);
-}
-
-GamePlaySceneEating* GamePlaySceneEating::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneEating>(world);
-}
-
 bool GamePlaySceneEating::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   touchLocked_ = false;

@@ -11,20 +11,15 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kEatingRecord;
 
-class GamePlaySceneEating : public StationFrame {
+class GamePlaySceneEating : public Station<GamePlaySceneEating, kEatingRecord> {
  public:
   static constexpr int kMeals = 3;
   static constexpr int kItemsPerMeal = 3;
-
-  static engine::Scene* createScene();
-  static GamePlaySceneEating* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneEating();
 
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;

@@ -64,16 +64,6 @@ const StationRecord kGymRecord{
     .nextAsHome = true,
 };
 
-GamePlaySceneGym::GamePlaySceneGym() : StationFrame(kGymRecord) {}
-
-Scene* GamePlaySceneGym::createScene() {
-  return createStationScene<GamePlaySceneGym>(kGymRecord);
-}
-
-GamePlaySceneGym* GamePlaySceneGym::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneGym>(world);
-}
-
 bool GamePlaySceneGym::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   playbackGroundMusic(sounds::kMusic);

@@ -10,7 +10,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -21,13 +21,8 @@ extern const StationRecord kGymRecord;
 
 inline constexpr int kGymExercises = 3;
 
-class GamePlaySceneGym : public StationFrame {
+class GamePlaySceneGym : public Station<GamePlaySceneGym, kGymRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneGym* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneGym();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;

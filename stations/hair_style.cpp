@@ -71,16 +71,6 @@ const StationRecord kHairStyleRecord{
     .next = 4,
 };
 
-GamePlaySceneHairStyle::GamePlaySceneHairStyle() : StationFrame(kHairStyleRecord) {}
-
-Scene* GamePlaySceneHairStyle::createScene() {
-  return createStationScene<GamePlaySceneHairStyle>(kHairStyleRecord);
-}
-
-GamePlaySceneHairStyle* GamePlaySceneHairStyle::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneHairStyle>(world);
-}
-
 bool GamePlaySceneHairStyle::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   rubSoundOn_ = busy_ = false;

@@ -11,19 +11,14 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kHairStyleRecord;
 
-class GamePlaySceneHairStyle : public StationFrame {
+class GamePlaySceneHairStyle : public Station<GamePlaySceneHairStyle, kHairStyleRecord> {
  public:
   static constexpr int kCurlers = 4;
-
-  static engine::Scene* createScene();
-  static GamePlaySceneHairStyle* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneHairStyle();
 
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;

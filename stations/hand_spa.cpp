@@ -68,16 +68,6 @@ const StationRecord kHandSpaRecord{
     .next = 5,
 };
 
-GamePlaySceneHandSpa::GamePlaySceneHandSpa() : StationFrame(kHandSpaRecord) {}
-
-Scene* GamePlaySceneHandSpa::createScene() {
-  return createStationScene<GamePlaySceneHandSpa>(kHandSpaRecord);
-}
-
-GamePlaySceneHandSpa* GamePlaySceneHandSpa::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneHandSpa>(world);
-}
-
 bool GamePlaySceneHandSpa::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   touchLocked_ = false;

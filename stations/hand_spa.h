@@ -11,18 +11,13 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kHandSpaRecord;
 
-class GamePlaySceneHandSpa : public StationFrame {
+class GamePlaySceneHandSpa : public Station<GamePlaySceneHandSpa, kHandSpaRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneHandSpa* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneHandSpa();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

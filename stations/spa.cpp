@@ -86,16 +86,6 @@ const StationRecord kSpaRecord{
     .next = 3,
 };
 
-GamePlaySceneSpa::GamePlaySceneSpa() : StationFrame(kSpaRecord) {}
-
-Scene* GamePlaySceneSpa::createScene() {
-  return createStationScene<GamePlaySceneSpa>(kSpaRecord);
-}
-
-GamePlaySceneSpa* GamePlaySceneSpa::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneSpa>(world);
-}
-
 bool GamePlaySceneSpa::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   loadScene();

@@ -12,18 +12,13 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kSpaRecord;
 
-class GamePlaySceneSpa : public StationFrame {
+class GamePlaySceneSpa : public Station<GamePlaySceneSpa, kSpaRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneSpa* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneSpa();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -109,16 +109,6 @@ const StationRecord kStageRecord{
     .leavingMusic = sounds::kMusic,
 };
 
-GamePlaySceneStage::GamePlaySceneStage() : StationFrame(kStageRecord) {}
-
-Scene* GamePlaySceneStage::createScene() {
-  return createStationScene<GamePlaySceneStage>(kStageRecord);
-}
-
-GamePlaySceneStage* GamePlaySceneStage::create() {
-  return createInitialised<GamePlaySceneStage>(static_cast<PhysicsWorld*>(nullptr));
-}
-
 bool GamePlaySceneStage::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   addBlackBand();

@@ -14,7 +14,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/scene.h"
 #include "scenes/dancing_girl.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -29,13 +29,8 @@ inline constexpr int kStageItemsPerPage = 5;
 inline constexpr int kStageMoves = 3;
 inline constexpr int kStageSlots = 3;
 
-class GamePlaySceneStage : public StationFrame {
+class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneStage* create();
-
-  GamePlaySceneStage();
-
   // The world is always null: the stage is a plain scene.
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;

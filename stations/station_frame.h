@@ -40,8 +40,8 @@ enum class FrameButton { None, Home, Next, Camera };
 
 class StationFrame : public loadAd {
  public:
-  // A scene holding a fresh station T: a physics scene whose world T is made with, or a plain
-  // scene (and no world) when the record says so.
+  // A scene holding a fresh station T (stations/station.h gives each station its own): a physics
+  // scene whose world T is made with, or a plain scene (and no world) when the record says so.
   template <class T>
   static engine::Scene* createStationScene(const StationRecord& record) {
     engine::Scene* scene =

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/particle_system.h"
 #include "screens/station_fixture.h"
 #include "stations/cake.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

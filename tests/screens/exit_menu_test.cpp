@@ -3,10 +3,10 @@
 // under the loading screen.
 #include <vector>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "scenes/station_navigation.h"
 #include "screens/station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

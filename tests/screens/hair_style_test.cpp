@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "stations/station_registry.h"
 #include "support/headless_test.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

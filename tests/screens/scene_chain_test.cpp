@@ -1,13 +1,13 @@
 // The scene base chain: the factory, the touch lock, the scene change and the motion helpers.
 #include <gtest/gtest.h>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "scenes/load_ad.h"
 #include "scenes/scene_factory.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

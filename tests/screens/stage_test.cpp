@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_keys.h"
 #include "engine/document/timeline.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/menu.h"
 #include "screens/station_fixture.h"
 #include "stations/stage.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
