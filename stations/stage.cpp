@@ -226,9 +226,11 @@ void GamePlaySceneStage::addRows() {
          .when = [tick] { return tick->getScale() < 0.5f; },
          .onTouch = [this, k] { placeMove(k); }});
     Node* picture = childOrStandIn(slots_[k], "sprite");
+    // A slot answers only while it holds a move: its picture keeps its size for a moment as it
+    // shrinks away, and a second tap then would clear a slot that is empty already.
     add({.node = slots_[k],
          .endsTests = false,
-         .when = [picture] { return picture->getScale() > 0.5f; },
+         .when = [this, k, picture] { return slotFilled_[k] && picture->getScale() > 0.5f; },
          .onTouch = [this, k] { clearSlot(k); }});
   }
   for (int c = 0; c < kStageCategories; ++c) {
