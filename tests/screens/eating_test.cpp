@@ -135,8 +135,10 @@ TEST_F(EatingTest, AnItemLetGoElsewhereGlidesBackAndTouchesWaitHalfASecond) {
 
 // After a drop the girl chews (1 s), breathes again (4.3333 s) and the next item is hinted
 // (6.3333 s); each meal adds its eating sound and opens touches again at one of the last two.
+// After a meal's last item the third moment is the one the next meal's presentation starts at.
 struct MealCase {
   int meal;
+  int item;
   bool soundWhenBreathing;
   bool touchWhenBreathing;
 };
@@ -146,8 +148,12 @@ class EatingMealTest : public EatingTest, public ::testing::WithParamInterface<M
 TEST_P(EatingMealTest, TheEatingSoundAndTheReleaseComeAtTheMealsOwnMoment) {
   const MealCase& c = GetParam();
   playToMeal(c.meal);
+  for (int n = 0; n < c.item; ++n) {
+    feed(c.meal, n);
+    host().advanceSeconds(kItemSeconds);
+  }
   const std::size_t from = mark();
-  feed(c.meal, 0);
+  feed(c.meal, c.item);
   host().advanceSeconds(1.1);
   EXPECT_EQ(played("sounds/girleatingsound.mp3", from), 1);
   EXPECT_FALSE(eatingSoundSince(from));
@@ -169,10 +175,13 @@ TEST_P(EatingMealTest, TheEatingSoundAndTheReleaseComeAtTheMealsOwnMoment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meals, EatingMealTest,
-                         ::testing::Values(MealCase{0, false, false}, MealCase{1, true, false},
-                                           MealCase{2, true, true}),
+                         ::testing::Values(MealCase{0, 0, false, false},
+                                           MealCase{1, 0, true, false}, MealCase{2, 0, true, true},
+                                           MealCase{0, 2, false, false},
+                                           MealCase{1, 2, true, false}),
                          [](const ::testing::TestParamInfo<MealCase>& info) {
-                           return "Meal" + std::to_string(info.param.meal);
+                           return "Meal" + std::to_string(info.param.meal) + "Item" +
+                                  std::to_string(info.param.item);
                          });
 
 TEST_F(EatingTest, TheDrinkOpensTheRewardPopupAndItsNextLeadsOn) {
