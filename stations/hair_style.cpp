@@ -69,6 +69,7 @@ const StationRecord kHairStyleRecord{
     .exitMenuZ = 30,
     .homePointer = 3,
     .next = 4,
+    .nextAsHome = true,
 };
 
 GamePlaySceneHairStyle::GamePlaySceneHairStyle() : StationFrame(kHairStyleRecord) {}
