@@ -3,6 +3,7 @@
 // photo, and a failed photo that gives the child the popup back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int kCake = 10;
 constexpr double kIntroSeconds = 3.3;    // the milk is armed 3.2 s after the entrance
 constexpr double kLandingSeconds = 0.8;  // a decoration's 0.7 s flight and its landing
+constexpr Vec2 kHintAtOven{783, 355};
 
 // Each kitchen step and how long its sequence runs until the next one is armed.
 struct KitchenStep {
@@ -68,6 +70,21 @@ class CakeTest : public StationTest {
       if (call.op == AudioCall::Op::PlayEffect && call.loop) looping = true;
     }
     return looping;
+  }
+  // Shown, and bobbing 5 points up and down within 5 points of the oven's place over a whole
+  // bob (1 s); where in the bob it was put decides how far above or below.
+  void expectHintBobbingAtTheOven() {
+    Node* hand = node("@hintHand");
+    EXPECT_TRUE(hand->isVisible());
+    float lowest = kHintAtOven.y, highest = kHintAtOven.y;
+    for (int frame = 0; frame < 30; ++frame) {
+      EXPECT_NEAR(hand->getPositionX(), kHintAtOven.x, 1e-3) << "frame " << frame;
+      EXPECT_NEAR(hand->getPositionY(), kHintAtOven.y, 5 + 1e-3) << "frame " << frame;
+      lowest = std::min(lowest, hand->getPositionY());
+      highest = std::max(highest, hand->getPositionY());
+      host().advanceFrames(1);
+    }
+    EXPECT_GT(highest - lowest, 4.9f) << "it bobs";
   }
   void play(const KitchenStep* steps, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -121,6 +138,7 @@ TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
 TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   host().advanceSeconds(kIntroSeconds);
   play(kKitchen, 7);  // up to the bake step
+  expectHintBobbingAtTheOven();
   const std::size_t mark = host().startedSounds().size();
   tapNode("@oven");
   host().advanceSeconds(6.0);
@@ -132,7 +150,7 @@ TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   EXPECT_EQ(baking[1], "sounds/cake/stove-1");
   EXPECT_EQ(baking[2], "sounds/cake/Microwave Sounds.mp3");
   EXPECT_TRUE(startsWith(baking[3], "sounds/expressions/")) << baking[3];
-  EXPECT_TRUE(node("@hintHand")->isVisible());
+  expectHintBobbingAtTheOven();
 
   const std::size_t done = host().startedSounds().size();
   tapNode("@oven");
@@ -142,6 +160,12 @@ TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[1], "sounds/cake/Microwave Sounds.mp3");
   EXPECT_EQ(node("@btns")->getPosition(), Vec2(0, 0)) << "the bar is on screen";
+  host().advanceSeconds(1.5);  // every button has popped in
+  for (int b = 0; b < kCakeGrids; ++b) {
+    const std::string button = "@btns/btn" + std::to_string(b);
+    EXPECT_FLOAT_EQ(node(button)->getScaleX(), 1) << button;
+    EXPECT_FLOAT_EQ(node(button)->getScaleY(), 1) << button;
+  }
 }
 
 TEST_F(CakeTest, ChoicesReplaceWithinAGridAndStackAcrossGrids) {
