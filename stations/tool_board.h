@@ -17,6 +17,7 @@
 //         to 1, over holdSeconds from empty); lifting the finger pauses it where it is.
 // Carried tools let go before they are done go back (snap or glide) to their rest place and
 // scale; a refusal period may follow, during which isRefusing() is true, then afterLetGo runs.
+// A tool picked up again meanwhile stops its glide and its afterLetGo: it follows the finger.
 // A done tool is disarmed, goes where whenDone says, then onDone runs at once and `done` runs
 // on the host. The host is the station layer: touch points are in its space and every step
 // chain runs on it, so stopping its actions (home) cancels them.
@@ -155,6 +156,7 @@ class ToolBoard {
   void rubMove(Entry& entry, engine::Vec2 point);
   void rubTarget(Entry& entry, std::size_t index);
   void letGo(Entry& entry);
+  int afterLetGoTag(const Entry& entry) const;
   void finish(Entry& entry);
 
   engine::Node* host_;

@@ -182,6 +182,34 @@ TEST_F(ToolBoardTest, ADragLetGoSnapsBackAndRefusesOrGlidesBack) {
   EXPECT_EQ(glider->getPosition(), Vec2(200, 100));
 }
 
+// Picked up again at once, the tool follows the finger: its glide back and what was to follow
+// the let-go (its idle hint) are called off, and a refusal still ends.
+TEST_F(ToolBoardTest, APickUpCancelsTheGlideBackAndWhatFollowsTheLetGo) {
+  Node* tool = box({200, 100});
+  int hints = 0;
+  const int row = board_->add({.node = tool,
+                               .gesture = Gesture::Drag,
+                               .refuseSeconds = 0.1,
+                               .afterLetGo = Steps().wait(0.2).call([&hints] { ++hints; })});
+  board_->arm(row);
+  board_->began({200, 100});
+  board_->moved({300, 500});
+  board_->ended();
+  host().advanceSeconds(0.15);  // gliding back, no longer refusing
+  EXPECT_FALSE(board_->isRefusing());
+  board_->began(tool->getPosition());
+  board_->moved({700, 400});
+  host().advanceSeconds(1);
+  EXPECT_EQ(tool->getPosition(), Vec2(700, 400));
+  EXPECT_EQ(hints, 0);
+  board_->ended();
+  EXPECT_TRUE(board_->isRefusing()) << "let go again: refused again";
+  host().advanceSeconds(0.6);
+  EXPECT_FALSE(board_->isRefusing());
+  EXPECT_EQ(tool->getPosition(), Vec2(200, 100));
+  EXPECT_EQ(hints, 1) << "the second let-go's hint";
+}
+
 TEST_F(ToolBoardTest, ADragMeetingItsTargetIsDoneByBoxOrByFingerPoint) {
   Node* target = box(kZone);
   const int byBox =
