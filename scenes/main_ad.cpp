@@ -11,6 +11,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/sprite.h"
 #include "promo/ndk_helper.h"
 #include "promo/privacy_page.h"
@@ -36,7 +37,7 @@ constexpr uint8_t kFullyShown = 251;
 constexpr float kLinkNudge = 6;
 
 bool visibleHolds(const Node* node, Vec2 worldPoint) {
-  if (!node || !node->isVisible() || !node->getParent()) return false;
+  if (!node || !isTouchable(node) || !node->getParent()) return false;
   return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(worldPoint));
 }
 

@@ -412,7 +412,6 @@ void GamePlaySceneHairStyle::addCurler(int index) {
   add(static_cast<Tool>(kFirstCurler + index),
       {.node = curler,
        .gesture = Gesture::Drag,
-       .needsVisible = true,
        .restPosition = kTrayPlaces[index],
        .meets = Meets::FingerPoint,
        .targets = {headDummy_},

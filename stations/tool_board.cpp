@@ -8,6 +8,7 @@
 #include "engine/action/motion_actions.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_visibility.h"
 
 using namespace engine;
 
@@ -77,8 +78,9 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
     Entry& entry = entries_[i];
     const ToolRow& row = entry.row;
     if (!entry.state.armed || entry.state.carried || entry.state.held) continue;
-    if (row.needsVisible && !row.node->isVisible()) continue;
-    if (!hits(row.hitNode ? row.hitNode : row.node, point) || (row.when && !row.when())) continue;
+    const Node* touched = row.hitNode ? row.hitNode : row.node;
+    // The shared rule for anything a finger presses: hidden or scaled to 0, it does not answer.
+    if (!isTouchable(touched) || !hits(touched, point) || (row.when && !row.when())) continue;
     if (answer.tool < 0) answer.tool = static_cast<int>(i);
     answer.endsTests = row.endsTests;
     switch (row.gesture) {

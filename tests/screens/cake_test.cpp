@@ -297,6 +297,23 @@ TEST_F(CakeTest, ThePopupHasHomeReplayAndAPhotoButNoNext) {
   EXPECT_FALSE(cake()->isTouchBlocked());
 }
 
+// The popup waits in the kitchen from the start, its buttons at scale 0 until the finale: a tap
+// where one of them sits does what a tap there does in the kitchen, nothing of the popup's.
+TEST_F(CakeTest, ThePopupsButtonsDoNotAnswerBeforeTheyAreShown) {
+  host().advanceSeconds(kIntroSeconds);
+  for (const char* button : {"@levelUpMenu/home", "@levelUpMenu/replay", "@capture"}) {
+    ASSERT_EQ(node(button)->getScaleX(), 0) << button;
+    const std::size_t mark = host().startedSounds().size();
+    tapNode(button);
+    host().advanceSeconds(1.0);
+    ASSERT_EQ(runningLayer(), "GamePlaySceneCake") << button;
+    EXPECT_FALSE(cake()->isTouchBlocked()) << button;
+    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << button;
+  }
+  tapNode("@milk");
+  EXPECT_EQ(soundsSince(0).back(), "sounds/selection.mp3") << "the kitchen goes on";
+}
+
 // The popup's home and replay: both write 0 to the pointer; replay is a fresh kitchen.
 struct PopupCase {
   const char* button;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -272,6 +273,35 @@ TEST_F(ToolBoardTest, AHoldPausesWhenLiftedAndResumesForWhatIsLeft) {
   host().advanceSeconds(0.3);
   EXPECT_TRUE(done);
   EXPECT_FALSE(board_->isArmed(tool));
+}
+
+TEST_F(ToolBoardTest, AToolHiddenOrScaledToZeroDoesNotAnswer) {
+  Node* holder = box(kZone);
+  Node* tool = Node::create();  // over the holder's centre
+  tool->setContentSize({20, 20});
+  tool->setAnchorPoint({0.5f, 0.5f});
+  tool->setPosition(20, 20);
+  holder->addChild(tool);
+  int taps = 0;
+  const int row = board_->add({.node = tool, .staysArmed = true, .onTouch = [&taps] { ++taps; }});
+  board_->arm(row);
+  const struct {
+    const char* what;
+    std::function<void(bool off)> set;
+  } cases[] = {
+      {"hidden", [&](bool off) { tool->setVisible(!off); }},
+      {"its holder hidden", [&](bool off) { holder->setVisible(!off); }},
+      // Its box is then the one point at its centre, where the touch lands.
+      {"scaled to 0", [&](bool off) { tool->setScale(off ? 0 : 1); }},
+  };
+  for (const auto& c : cases) {
+    taps = 0;
+    c.set(true);
+    EXPECT_EQ(board_->began(kZone).tool, -1) << c.what;
+    c.set(false);
+    EXPECT_EQ(board_->began(kZone).tool, row) << c.what << ": back";
+    EXPECT_EQ(taps, 1) << c.what;
+  }
 }
 
 TEST_F(ToolBoardTest, TapsAnswerInRowOrderUntilOneEndsTheTests) {
