@@ -225,8 +225,16 @@ bool mainAd::promotionShown() const {
   return ad_ && ad_->isVisible() && ad_->getOpacity() >= kFullyShown;
 }
 
+bool mainAd::dialogOnScreen() const {
+  const bool promotionOnScreen = ad_ && ad_->isVisible() && ad_->getOpacity() > 0;
+  return exitOpen_ || modalOnScreen_ || promotionOnScreen;
+}
+
+// Taken while a dialog of the overlay is on screen, so the menu under it never sees the touch;
+// otherwise left to the menu.
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
-  if (startGuard_) return false;
+  const bool shielding = dialogOnScreen();
+  if (startGuard_) return shielding;
   log("inside promotion classs touch");
   const Vec2 p = touch->getLocation();
   const bool touchesOn = isSceneTouchEnable();
@@ -261,7 +269,7 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
   } else {
     exitTests(p);
   }
-  return false;
+  return shielding;
 }
 
 void mainAd::closePromotion(bool openPromotedApp) {
