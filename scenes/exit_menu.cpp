@@ -93,13 +93,16 @@ void exitMenu::open() {
   dialog_.choosePair();
   open_ = true;
   hideBanner();
-  disableSceneTouch();
+  // Held, not only locked: a step that ends under the dialog, or the reward popup built under
+  // it, would open the lock again.
+  holdSceneTouch();
   dialog_.playIn();
   if (Menu* menu = hostMenu_.get()) menu->setEnabled(false);
 }
 
 void exitMenu::close() {
   open_ = false;
+  releaseSceneTouch();
   onLoading_ = SettingsStore::shared().getBool(keys::kIsOnLoading);
   fitHost();
   dialog_.playOut();
@@ -108,18 +111,21 @@ void exitMenu::close() {
       {DelayTime::create(kPause), CallFunc::create([this] { enableSceneTouch(); })}));
 }
 
+// While the dialog is open it takes every touch, so nothing under it answers (a reward popup
+// asks no touch lock); closed, it leaves them all to the scene.
 bool exitMenu::onTouchBegan(Touch* touch, Event*) {
-  if (startGuard_ || !dialog_.isBuilt()) return false;
+  const bool shielding = open_;
+  if (startGuard_ || !dialog_.isBuilt()) return shielding;
   const ExitDialog::Button button = dialog_.buttonAt(touch->getLocation());
-  if (button == ExitDialog::Button::None) return false;
+  if (button == ExitDialog::Button::None) return shielding;
   if (button == ExitDialog::Button::Yes) {
     log("EXITMENU: yes, the game ends");
     Director::instance().end();
-    return false;
+    return shielding;
   }
   close();
   dialog_.openStorePageOf(button);
-  return false;
+  return shielding;
 }
 
 void exitMenu::fitHost() {

@@ -1,6 +1,7 @@
 // exitMenu: the exit confirmation every station and the snapshot scene put over themselves. The
 // back key opens the dialog (ExitDialog) and closes it; "yes" ends the game, "no" and the store
-// buttons close it. While it is open the banner is hidden and the scene's touches are locked.
+// buttons close it. While it is open the banner is hidden, it takes every touch and it holds the
+// scene's touch lock (nothing under it opens the lock until 0.5 s after it closes).
 // Building it asks the promotion downloader for what is still missing and fits the host to the
 // banner.
 #pragma once

@@ -204,6 +204,29 @@ TEST_F(CakeTest, TheTickPulsesOnlyOnceAPieceHasLanded) {
   EXPECT_EQ(node("@btns")->getPosition(), Vec2(-160, 0)) << "the bar goes out";
 }
 
+// A piece that lands while the exit dialog is open leaves the kitchen locked: the tick (and
+// everything else) waits until half a second after the dialog has closed.
+TEST_F(CakeTest, APieceLandingUnderTheExitDialogOpensNoTouches) {
+  playKitchen();
+  tapNode("@btn0");
+  host().advanceSeconds(0.5);
+  tapNode("@dec11");
+  host().pressBack();
+  host().advanceSeconds(kLandingSeconds);
+  EXPECT_TRUE(node("@tickBtn")->isVisible()) << "the piece has landed";
+  EXPECT_FALSE(cake()->isSceneTouchEnable());
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{});
+  host().pressBack();
+  host().advanceSeconds(0.4);
+  EXPECT_FALSE(cake()->isSceneTouchEnable());
+  host().advanceSeconds(0.2);
+  EXPECT_TRUE(cake()->isSceneTouchEnable());
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
+}
+
 TEST_F(CakeTest, GuestsAreServedInOrderAndEachItemOnce) {
   playKitchen();
   choose(4, 6);

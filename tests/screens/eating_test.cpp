@@ -184,6 +184,32 @@ INSTANTIATE_TEST_SUITE_P(Meals, EatingMealTest,
                                   std::to_string(info.param.item);
                          });
 
+// The station finishes while the exit dialog is open: the reward popup comes up under it, and
+// a tap inside the dialog's panel, where the popup's replay lies, does nothing until the dialog
+// has closed.
+TEST_F(EatingTest, ThePopupBuiltUnderTheExitDialogWaitsForItToClose) {
+  playToMeal(2);
+  feed(2, 0);
+  host().advanceSeconds(kItemSeconds);
+  feed(2, 1);
+  host().advanceSeconds(kItemSeconds);
+  feed(2, 2);
+  host().pressBack();
+  host().advanceSeconds(5.5 + 1.6);  // the popup and its buttons are in
+  ASSERT_NE(node("@levelUpMenu"), nullptr);
+  EXPECT_FALSE(SettingsStore::shared().getBool(keys::kTouchState, true));
+  host().tap(at("@levelUpMenu/replay"));
+  host().advanceSeconds(1);
+  ASSERT_EQ(runningLayer(), "GamePlaySceneEating");
+  ASSERT_NE(node("@levelUpMenu"), nullptr) << "the popup is still up";
+  host().pressBack();
+  host().advanceSeconds(0.6);
+  host().tap(at("@levelUpMenu/replay"));
+  host().advanceSeconds(1);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneEating");
+  EXPECT_EQ(node("@levelUpMenu"), nullptr) << "replayed: a fresh station";
+}
+
 TEST_F(EatingTest, TheDrinkOpensTheRewardPopupAndItsNextLeadsOn) {
   playToMeal(2);
   feed(2, 0);
