@@ -21,15 +21,19 @@ constexpr float kPause = 0.5f;
 
 }  // namespace
 
-exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) {
-  return create(menu, layer);
+exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
+  return create(menu, layer, firstSeconds);
 }
 
-exitMenu* exitMenu::create(Menu* menu, Layer* layer) {
-  return createInitialised<exitMenu>(menu, layer);
+exitMenu* exitMenu::create(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
+  return createInitialised<exitMenu>(menu, layer, firstSeconds);
 }
 
 bool exitMenu::init(Menu* menu, Layer* layer) {
+  return init(menu, layer, FirstSeconds::LockHost);
+}
+
+bool exitMenu::init(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
   if (!Layer::init()) return false;
   hostMenu_ = menu;
   hostLayer_ = layer;
@@ -44,11 +48,13 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
 
   open_ = false;
   startGuard_ = true;
-  disableSceneTouch();
-  runAction(Sequence::create({DelayTime::create(kStartGuardSeconds), CallFunc::create([this] {
-                                startGuard_ = false;
-                                enableSceneTouch();
-                              })}));
+  const bool locksHost = firstSeconds == FirstSeconds::LockHost;
+  if (locksHost) disableSceneTouch();
+  runAction(
+      Sequence::create({DelayTime::create(kStartGuardSeconds), CallFunc::create([this, locksHost] {
+                          startGuard_ = false;
+                          if (locksHost) enableSceneTouch();
+                        })}));
   if (!exitOnDisk_) {
     loadDefault();
   } else {

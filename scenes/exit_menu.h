@@ -21,11 +21,19 @@ class Menu;
 
 class exitMenu : public Animations, public Music {
  public:
-  static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer);
-  static exitMenu* create(engine::Menu* menu, engine::Layer* layer);
+  // What the menu's first 3 s do to the host's touches: lock them (a station, whose intro runs
+  // then) or leave them open (the station map, whose buttons answer from the moment it is
+  // built). Either way the dialog's own buttons wait them out.
+  enum class FirstSeconds { LockHost, LeaveHostOpen };
+
+  static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer,
+                                  FirstSeconds firstSeconds = FirstSeconds::LockHost);
+  static exitMenu* create(engine::Menu* menu, engine::Layer* layer,
+                          FirstSeconds firstSeconds = FirstSeconds::LockHost);
 
   using Animations::init;
   virtual bool init(engine::Menu* menu, engine::Layer* layer);
+  bool init(engine::Menu* menu, engine::Layer* layer, FirstSeconds firstSeconds);
 
   void loadDefault();
   void onHttpRequestCompleted(const engine::HttpResponse& response);

@@ -60,11 +60,18 @@ TEST_F(MainMenuTest, EveryVisitResetsTheProgressAllowsBannersAndHidesTheBanner) 
   waitForFade();
   ASSERT_EQ(runningLayer(), "GamePlaySceneSelection");
   leaveOtherValues();
+  // The map's exit menu asked for a banner; its report may come during this visit, and hides it
+  // too.
+  const std::size_t sentBefore = game.sentBridgeMethods().size();
   game.tap(Vec2(40, 30));
   waitForFade();
   ASSERT_EQ(runningLayer(), "MainMenu");
   expectVisitWrites();
-  EXPECT_EQ(game.sentBridgeMethods(), (std::vector<std::string>{"hideAd", "hideAd"}));
+  const std::vector<std::string> sent = game.sentBridgeMethods();
+  const std::vector<std::string> visit(sent.begin() + static_cast<long>(sentBefore), sent.end());
+  ASSERT_FALSE(visit.empty());
+  EXPECT_EQ(std::count(visit.begin(), visit.end(), "hideAd"), static_cast<long>(visit.size()))
+      << "the second visit hides the banner and shows nothing";
 }
 
 TEST_F(MainMenuTest, BuildPutsUpTheScreenAndItsPhysicsEdges) {
