@@ -57,11 +57,12 @@ class EatingTest : public StationTest {
     host().touchMove(at("@dummyitem"));
     host().touchUp();
   }
-  // Feeds every item before meal m's first, waiting for each hint; meal m's item 0 is then live.
-  void playToMeal(int meal) {
+  // Feeds every item before item `item` of meal `meal`, waiting for each hint; that item is then
+  // live.
+  void playToMeal(int meal, int item = 0) {
     waitForFirstHint();
-    for (int m = 0; m < meal; ++m) {
-      for (int n = 0; n < 3; ++n) {
+    for (int m = 0; m <= meal; ++m) {
+      for (int n = 0; n < 3 && (m < meal || n < item); ++n) {
         feed(m, n);
         host().advanceSeconds(n < 2 ? kItemSeconds : kNextMealSeconds);
       }
@@ -147,11 +148,7 @@ class EatingMealTest : public EatingTest, public ::testing::WithParamInterface<M
 
 TEST_P(EatingMealTest, TheEatingSoundAndTheReleaseComeAtTheMealsOwnMoment) {
   const MealCase& c = GetParam();
-  playToMeal(c.meal);
-  for (int n = 0; n < c.item; ++n) {
-    feed(c.meal, n);
-    host().advanceSeconds(kItemSeconds);
-  }
+  playToMeal(c.meal, c.item);
   const std::size_t from = mark();
   feed(c.meal, c.item);
   host().advanceSeconds(1.1);
@@ -188,11 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Meals, EatingMealTest,
 // a tap inside the dialog's panel, where the popup's replay lies, does nothing until the dialog
 // has closed.
 TEST_F(EatingTest, ThePopupBuiltUnderTheExitDialogWaitsForItToClose) {
-  playToMeal(2);
-  feed(2, 0);
-  host().advanceSeconds(kItemSeconds);
-  feed(2, 1);
-  host().advanceSeconds(kItemSeconds);
+  playToMeal(2, 2);
   feed(2, 2);
   host().pressBack();
   host().advanceSeconds(5.5 + 1.6);  // the popup and its buttons are in
@@ -211,11 +204,7 @@ TEST_F(EatingTest, ThePopupBuiltUnderTheExitDialogWaitsForItToClose) {
 }
 
 TEST_F(EatingTest, TheDrinkOpensTheRewardPopupAndItsNextLeadsOn) {
-  playToMeal(2);
-  feed(2, 0);
-  host().advanceSeconds(kItemSeconds);
-  feed(2, 1);
-  host().advanceSeconds(kItemSeconds);
+  playToMeal(2, 2);
   std::size_t from = mark();
   feed(2, 2);
   EXPECT_EQ(played("sounds/drink.mp3", from), 1);
