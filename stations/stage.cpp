@@ -497,11 +497,6 @@ void GamePlaySceneStage::crownWinners() {
 
 // The photo.
 
-// Shown once a dance has started; at scale 0 before, where the frame's rule keeps it quiet.
-bool GamePlaySceneStage::cameraArmed() const {
-  return true;
-}
-
 std::vector<Node*> GamePlaySceneStage::photoButtons() const {
   return {homeButton(), cameraButton(), replayButton_, nextButton(), stagePanel_};
 }

@@ -62,7 +62,6 @@ class GamePlaySceneStage : public StationFrame {
   engine::Timeline* danceTimeline(std::size_t dancer) const;
 
  protected:
-  bool cameraArmed() const override;
   void takePhoto() override;
 
  private:

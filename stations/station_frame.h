@@ -90,7 +90,8 @@ class StationFrame : public loadAd {
   // hit has done its work (left the station, or started the photo) and is reported. A button
   // hidden or at scale 0 (home and next after the finish step) does not answer.
   FrameButton dispatchFrameButtons(engine::Vec2 point);
-  virtual bool cameraArmed() const { return false; }
+  // A further condition for a shown camera (the wardrobe stations': once something has changed).
+  virtual bool cameraArmed() const { return true; }
   // The station's photo step (only stations with a camera button).
   virtual void takePhoto() {}
 
