@@ -127,12 +127,12 @@ void MainMenu::onEnterTransitionDidFinish() {
 bool MainMenu::onTouchBegan(Touch* touch, Event*) {
   if (!isSceneTouchEnable()) return false;
   const Vec2 point = convertTouchToNodeSpace(touch->getLocation());
-  if (nodeHits(this, moreFun_, point)) {
+  if (buttonAnswers(this, moreFun_, point)) {
     stopAllEffect();
     playEffect(sounds::kSelection);
     UrlOpener::shared().openUrl(kMakerStoreLink);
   }
-  if (nodeHits(this, play_, point)) {
+  if (buttonAnswers(this, play_, point)) {
     startGame();
     return false;
   }

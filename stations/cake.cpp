@@ -313,7 +313,6 @@ void GamePlaySceneCake::addDecorating() {
   Timeline* kitchen = kitchenTimeline_.get();
   [[maybe_unused]] const int tick = board_.add({.node = tickButton_,
                                                 .endsTests = false,
-                                                .needsVisible = true,
                                                 .onTouch =
                                                     [this] {
                                                       playEffect(sounds::kSelection);
@@ -507,7 +506,7 @@ void GamePlaySceneCake::onTouchEnded(Touch*, Event*) {
 }
 
 bool GamePlaySceneCake::dispatchPopup(Vec2 point) {
-  auto pressed = [&](Node* button) { return button->isVisible() && hits(button, point); };
+  auto pressed = [&](Node* button) { return answers(button, point); };
   if (pressed(popupHome_)) {
     leaveScreen(*this, {.lockTouch = false, .stopActions = true, .pointer = 0},
                 &GamePlaySceneSelection::createScene);

@@ -206,9 +206,12 @@ Steps GamePlaySceneEating::showItems(int meal) {
 Steps GamePlaySceneEating::afterFood(int meal, int item) {
   const MealTiming& timing = kMealTimings[meal];
   Steps second = Steps().play(girlTimeline(0), "Breathing", true).burst(particle(kBurst));
-  Steps third = nextItem(meal, item);
+  Steps third;
   (timing.eatingSound == Call::Second ? second : third).then(eatingSound());
   (timing.release == Call::Second ? second : third).then(releaseTouch());
+  // After them: a meal's last item leads into the next meal's presentation, which must not hold
+  // the sound and the release back until its end.
+  third.then(nextItem(meal, item));
   return Steps()
       .wait(1)
       .sound(kChewingSound)

@@ -69,6 +69,7 @@ const StationRecord kHairStyleRecord{
     .exitMenuZ = 30,
     .homePointer = 3,
     .next = 4,
+    .nextAsHome = true,
 };
 
 bool GamePlaySceneHairStyle::init(PhysicsWorld* world) {
@@ -401,7 +402,6 @@ void GamePlaySceneHairStyle::addCurler(int index) {
   add(static_cast<Tool>(kFirstCurler + index),
       {.node = curler,
        .gesture = Gesture::Drag,
-       .needsVisible = true,
        .restPosition = kTrayPlaces[index],
        .meets = Meets::FingerPoint,
        .targets = {headDummy_},

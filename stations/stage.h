@@ -57,7 +57,6 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   engine::Timeline* danceTimeline(std::size_t dancer) const;
 
  protected:
-  bool cameraArmed() const override;
   void takePhoto() override;
 
  private:

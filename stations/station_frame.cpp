@@ -14,6 +14,7 @@
 #include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/level_up.h"
+#include "scenes/node_hit.h"
 #include "scenes/selection.h"
 #include "scenes/station_navigation.h"
 
@@ -186,24 +187,24 @@ Vec2 StationFrame::layerPoint(Touch* touch) const {
 }
 
 bool StationFrame::hits(const Node* node, Vec2 point) const {
-  if (!node) return false;
-  const Node* parent = node->getParent();
-  const Vec2 local =
-      parent && parent != this ? parent->convertToNodeSpace(convertToWorldSpace(point)) : point;
-  return node->getBoundingBox().containsPoint(local);
+  return nodeHits(this, node, point);
+}
+
+bool StationFrame::answers(const Node* button, Vec2 point) const {
+  return buttonAnswers(this, button, point);
 }
 
 FrameButton StationFrame::dispatchFrameButtons(Vec2 point) {
   // A button the finish step has hidden is gone: the reward popup lets touches through.
-  if (hits(homeButton_, point) && homeButton_->isVisible()) {
+  if (answers(homeButton_, point)) {
     goHome();
     return FrameButton::Home;
   }
-  if (hits(nextButton_, point) && nextButton_->isVisible()) {
+  if (answers(nextButton_, point)) {
     goNext();
     return FrameButton::Next;
   }
-  if (cameraButton_ && cameraArmed() && hits(cameraButton_, point)) {
+  if (cameraArmed() && answers(cameraButton_, point)) {
     takePhoto();
     return FrameButton::Camera;
   }

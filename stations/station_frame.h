@@ -87,10 +87,11 @@ class StationFrame : public loadAd {
   void adoptButtons(engine::Sprite* home, engine::Sprite* next, engine::Sprite* camera);
 
   // Home, next and, when cameraArmed(), the camera, for a point in the layer's space: the one
-  // hit has done its work (left the station, or started the photo) and is reported. Hidden home
-  // and next buttons (after the finish step) do not answer.
+  // hit has done its work (left the station, or started the photo) and is reported. A button
+  // hidden or at scale 0 (home and next after the finish step) does not answer.
   FrameButton dispatchFrameButtons(engine::Vec2 point);
-  virtual bool cameraArmed() const { return false; }
+  // A further condition for a shown camera (the wardrobe stations': once something has changed).
+  virtual bool cameraArmed() const { return true; }
   // The station's photo step (only stations with a camera button).
   virtual void takePhoto() {}
 
@@ -106,6 +107,9 @@ class StationFrame : public loadAd {
   engine::Vec2 layerPoint(engine::Touch* touch) const;
   // Whether a node's bounding box (in its parent's space) holds a point of the layer's space.
   bool hits(const engine::Node* node, engine::Vec2 point) const;
+  // Whether a button answers a touch at the point: hit, and where a child can see it (the shared
+  // rule of node_hit.h). Hidden or scaled to 0, it does not.
+  bool answers(const engine::Node* button, engine::Vec2 point) const;
 
   engine::ParticleSystem* particle(std::size_t index) const;
 

@@ -70,6 +70,29 @@ TEST_F(SceneChainTest, TouchLockIsOneSwitchThatEveryConstructionReopens) {
   EXPECT_TRUE(SettingsStore::shared().getBool(keys::kTouchState));
 }
 
+TEST_F(SceneChainTest, AHeldLockOpensOnlyOnceItsHolderLetsGo) {
+  start();
+  ProbeScreen* screenUnder = screen();
+  Ref<ProbeScreen> dialog = createInitialised<ProbeScreen>();
+  dialog->holdSceneTouch();
+  EXPECT_FALSE(screenUnder->isSceneTouchEnable());
+  screenUnder->enableSceneTouch();
+  dialog->enableSceneTouch();
+  Ref<ProbeScreen> builtUnder = createInitialised<ProbeScreen>();
+  EXPECT_FALSE(screenUnder->isSceneTouchEnable()) << "no enable and no new screen opens it";
+  dialog->releaseSceneTouch();
+  EXPECT_FALSE(screenUnder->isSceneTouchEnable()) << "letting go leaves it locked";
+  screenUnder->enableSceneTouch();
+  EXPECT_TRUE(screenUnder->isSceneTouchEnable());
+
+  dialog->holdSceneTouch();
+  dialog.reset();
+  host().advanceFrames(
+      1);  // the release pool lets it go: destroyed while holding, it holds nothing
+  screenUnder->enableSceneTouch();
+  EXPECT_TRUE(screenUnder->isSceneTouchEnable());
+}
+
 TEST_F(SceneChainTest, BothSceneChangesFadeForHalfASecond) {
   HeadlessHost& game = start();
   for (bool inter : {false, true}) {
