@@ -492,17 +492,9 @@ bool GamePlaySceneCake::onTouchBegan(Touch* touch, Event*) {
   // Home leaves, and the remaining tests still run for this touch.
   dispatchFrameButtons(touchPoint_);
   if (dispatchPopup(touchPoint_)) return false;
-  trailBegin(trail_.get(), touchPoint_);
+  trailBegin(touchTrail(), touchPoint_);
   board_.began(touchPoint_);
   return true;
-}
-
-void GamePlaySceneCake::onTouchMoved(Touch* touch, Event*) {
-  trailMove(trail_.get(), layerPoint(touch));
-}
-
-void GamePlaySceneCake::onTouchEnded(Touch*, Event*) {
-  trailEnd(trail_.get());
 }
 
 bool GamePlaySceneCake::dispatchPopup(Vec2 point) {

@@ -33,14 +33,13 @@ class GamePlaySceneCake : public Station<GamePlaySceneCake, kCakeRecord> {
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
   // The end of the popup's photo: on to the snapshot scene, or everything back on a failure.
   void onScreenShot(bool succeeded, const std::string& path);
 
   bool isTouchBlocked() const { return touchBlocked_; }
 
  private:
+  engine::ParticleSystem* touchTrail() const override { return trail_.get(); }
   engine::Node* part(const std::string& name);
   void buildButtons();
   void loadKitchen();
@@ -61,7 +60,6 @@ class GamePlaySceneCake : public Station<GamePlaySceneCake, kCakeRecord> {
   Steps burst() const;
   Steps finale();
 
-  ToolBoard board_{this};
   int kTick_ = -1;
 
   // Made in init, added to the layer on entry: held here until then.

@@ -21,9 +21,6 @@ class GamePlaySceneContestAnn : public Station<GamePlaySceneContestAnn, kContest
  public:
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void findNodes();
@@ -44,7 +41,6 @@ class GamePlaySceneContestAnn : public Station<GamePlaySceneContestAnn, kContest
   Steps reaction() const;
   Steps finish();
 
-  ToolBoard board_{this};
   engine::Ref<engine::Timeline> backTimeline_;
   engine::Ref<engine::Timeline> workingTimeline_;
   engine::Ref<engine::Timeline> pasteTimeline_;

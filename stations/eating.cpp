@@ -77,6 +77,7 @@ const StationRecord kEatingRecord{
     .exitMenuZ = 100,
     .homePointer = 7,
     .next = 8,
+    .trail = kTrail,
 };
 
 bool GamePlaySceneEating::init(PhysicsWorld* world) {
@@ -256,24 +257,4 @@ Steps GamePlaySceneEating::eatingSound() {
 
 Steps GamePlaySceneEating::releaseTouch() {
   return Steps().call(this, [](GamePlaySceneEating* self) { self->touchLocked_ = false; });
-}
-
-bool GamePlaySceneEating::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || touchLocked_ || board_.isRefusing()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneEating::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  board_.moved(point);
-}
-
-void GamePlaySceneEating::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

@@ -23,11 +23,9 @@ class GamePlaySceneEating : public Station<GamePlaySceneEating, kEatingRecord> {
 
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
+  bool refusesTouches() const override { return touchLocked_; }
   struct Meal {
     engine::Node* panel = nullptr;
     engine::Ref<engine::Timeline> timeline;
@@ -50,7 +48,6 @@ class GamePlaySceneEating : public Station<GamePlaySceneEating, kEatingRecord> {
   void eat(int meal, int item);
   void startDecorativePaths();
 
-  ToolBoard board_{this};
   std::array<Meal, kMeals> meals_{};
   engine::Ref<engine::Timeline> backTimeline_;
   engine::Ref<engine::Timeline> calendarTimeline_;

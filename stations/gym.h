@@ -26,9 +26,6 @@ class GamePlaySceneGym : public Station<GamePlaySceneGym, kGymRecord> {
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void findNodes();
@@ -40,7 +37,6 @@ class GamePlaySceneGym : public Station<GamePlaySceneGym, kGymRecord> {
   // What runs when exercise k's bar is full: the next exercise armed, or the finish.
   Steps endOfExercise(int k);
 
-  ToolBoard board_{this};
   // Children of the scene node.
   std::array<engine::Node*, kGymExercises> girls_{};
   engine::Node* buttons_ = nullptr;  // the button column

@@ -23,11 +23,11 @@ class GamePlaySceneHairStyle : public Station<GamePlaySceneHairStyle, kHairStyle
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
+  bool refusesTouches() const override { return busy_; }
+  // A carried tool that moves stops the trail.
+  void touchMoved(engine::Vec2 point) override;
   // The tools in the order the touch tests take them: the board's rows.
   enum Tool { kShampoo, kHand, kBrush, kShower, kTowel, kScissor, kComb, kFirstCurler };
 
@@ -61,7 +61,6 @@ class GamePlaySceneHairStyle : public Station<GamePlaySceneHairStyle, kHairStyle
   Steps react() const;
   Steps finale();
 
-  ToolBoard board_{this};
   engine::Ref<engine::Timeline> girlTimeline_;
   engine::Ref<engine::Timeline> curtainsTimeline_;
   engine::Ref<engine::Timeline> hintTimeline_;

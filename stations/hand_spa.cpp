@@ -66,6 +66,7 @@ const StationRecord kHandSpaRecord{
     .exitMenuZ = 100,
     .homePointer = 4,
     .next = 5,
+    .trail = kTrail,
 };
 
 bool GamePlaySceneHandSpa::init(PhysicsWorld* world) {
@@ -401,24 +402,4 @@ void GamePlaySceneHandSpa::onEnterTransitionDidFinish() {
       .play(manicureTimeline_.get(), "itemIndi0", true)
       .arm(board_, kMask)
       .runOn(this);
-}
-
-bool GamePlaySceneHandSpa::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || touchLocked_ || board_.isRefusing()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneHandSpa::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  board_.moved(point);
-}
-
-void GamePlaySceneHandSpa::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

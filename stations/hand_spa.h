@@ -20,11 +20,9 @@ class GamePlaySceneHandSpa : public Station<GamePlaySceneHandSpa, kHandSpaRecord
  public:
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
+  bool refusesTouches() const override { return touchLocked_; }
   void findPanels();
   void addManicureTools();
   void addColourCells();
@@ -44,7 +42,6 @@ class GamePlaySceneHandSpa : public Station<GamePlaySceneHandSpa, kHandSpaRecord
   Steps keepRestPlaces(std::initializer_list<int> tools);
   void chooseColour(int cell);
 
-  ToolBoard board_{this};
   engine::Node* manicure_ = nullptr;
   engine::Node* polish_ = nullptr;
   engine::Node* pedicure_ = nullptr;

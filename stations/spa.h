@@ -21,9 +21,6 @@ class GamePlaySceneSpa : public Station<GamePlaySceneSpa, kSpaRecord> {
  public:
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void findFaceNodes();
@@ -50,7 +47,6 @@ class GamePlaySceneSpa : public Station<GamePlaySceneSpa, kSpaRecord> {
   // The girl holds still while a tool works on her face.
   void holdStill();
 
-  ToolBoard board_{this};
   engine::Ref<engine::Timeline> backTimeline_;
   engine::Ref<engine::Timeline> earTimeline_;
   engine::Node* faceZone_ = nullptr;

@@ -246,14 +246,6 @@ void GamePlaySceneStage::onEnterTransitionDidFinish() {
       .runOn(this);
 }
 
-bool GamePlaySceneStage::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || busy_) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  board_.began(point);
-  return true;
-}
-
 void GamePlaySceneStage::busyFor(double seconds) {
   busy_ = true;
   Steps()

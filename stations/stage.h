@@ -35,9 +35,6 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch*, engine::Event*) override {}
-  void onTouchEnded(engine::Touch*, engine::Event*) override {}
 
   // Hides every icon, then shows the five of the current category.
   void gridFun();
@@ -60,6 +57,7 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   void takePhoto() override;
 
  private:
+  bool refusesTouches() const override { return busy_; }
   void findPanels();
   void findDancers();
   void buildIcons();
@@ -78,8 +76,6 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   void stopDancing();
   void busyFor(double seconds);
   std::vector<engine::Node*> photoButtons() const;
-
-  ToolBoard board_{this};
 
   engine::Ref<engine::Timeline> lightTimeline_;  // the scene node's second timeline
   engine::Node* winnerBanner_ = nullptr;

@@ -17,6 +17,7 @@
 #include "scenes/node_hit.h"
 #include "scenes/selection.h"
 #include "scenes/station_navigation.h"
+#include "stations/touch_tools.h"
 
 using namespace engine;
 
@@ -87,8 +88,34 @@ void StationFrame::addListeners() {
   listenForTouches();
 }
 
+bool StationFrame::onTouchBegan(Touch* touch, Event*) {
+  if (!isSceneTouchEnable() || board_.isRefusing() || refusesTouches()) return false;
+  const Vec2 point = layerPoint(touch);
+  if (dispatchFrameButtons(point) != FrameButton::None && record_.frameButtonsEndTouch) {
+    return true;
+  }
+  trailBegin(touchTrail(), point);
+  touchBegan(point);
+  return true;
+}
+
+void StationFrame::onTouchMoved(Touch* touch, Event*) {
+  const Vec2 point = layerPoint(touch);
+  trailMove(touchTrail(), point);
+  touchMoved(point);
+}
+
+void StationFrame::onTouchEnded(Touch*, Event*) {
+  trailEnd(touchTrail());
+  board_.ended();
+}
+
 void StationFrame::onTouchCancelled(Touch* touch, Event* event) {
   onTouchEnded(touch, event);
+}
+
+ParticleSystem* StationFrame::touchTrail() const {
+  return record_.trail ? particle(*record_.trail) : nullptr;
 }
 
 void StationFrame::loadScene() {

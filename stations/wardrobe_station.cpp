@@ -170,14 +170,6 @@ void WardrobeStation::startSparkleSweeps() {
                   {{649, 539}, {378, 218}, {47, 479}, {-64, 359}}, kSecondSweepRest);
 }
 
-bool WardrobeStation::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
-  return true;
-}
-
 void WardrobeStation::openTray(int category) {
   currentCategory_ = category;
   tray_->runAction(
@@ -290,4 +282,8 @@ void WardrobeStation::takePhoto() {
 
 void WardrobeStation::onScreenShot(bool succeeded, const std::string&) {
   finishPhotoCapture(*this, succeeded, cameraButton(), photoHiddenNodes());
+}
+
+void WardrobeStation::touchBegan(Vec2 point) {
+  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
 }
