@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/policy.h"
-#include "app/settings_keys.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
 #include "stations/station_registry.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

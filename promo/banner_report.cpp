@@ -3,10 +3,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/settings_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "promo/banner_scale.h"
+#include "vocabulary/settings_keys.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "promo/promotion.h"
 
-#include "app/settings_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
 #include "promo/promotion_documents.h"
 #include "promo/promotion_server.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #include "scenes/load_ad.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 #include "promo/ndk_helper.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

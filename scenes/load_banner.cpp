@@ -1,10 +1,10 @@
 #include "scenes/load_banner.h"
 
-#include "app/settings_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "promo/banner_scale.h"
 #include "promo/ndk_helper.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #include "scenes/main_ad.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/sprite.h"
 #include "promo/ndk_helper.h"
 #include "promo/privacy_page.h"
@@ -18,6 +18,7 @@
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -36,7 +37,7 @@ constexpr uint8_t kFullyShown = 251;
 constexpr float kLinkNudge = 6;
 
 bool visibleHolds(const Node* node, Vec2 worldPoint) {
-  if (!node || !node->isVisible() || !node->getParent()) return false;
+  if (!node || !isTouchable(node) || !node->getParent()) return false;
   return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(worldPoint));
 }
 
@@ -224,8 +225,16 @@ bool mainAd::promotionShown() const {
   return ad_ && ad_->isVisible() && ad_->getOpacity() >= kFullyShown;
 }
 
+bool mainAd::dialogOnScreen() const {
+  const bool promotionOnScreen = ad_ && ad_->isVisible() && ad_->getOpacity() > 0;
+  return exitOpen_ || modalOnScreen_ || promotionOnScreen;
+}
+
+// Taken while a dialog of the overlay is on screen, so the menu under it never sees the touch;
+// otherwise left to the menu.
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
-  if (startGuard_) return false;
+  const bool shielding = dialogOnScreen();
+  if (startGuard_) return shielding;
   log("inside promotion classs touch");
   const Vec2 p = touch->getLocation();
   const bool touchesOn = isSceneTouchEnable();
@@ -260,7 +269,7 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
   } else {
     exitTests(p);
   }
-  return false;
+  return shielding;
 }
 
 void mainAd::closePromotion(bool openPromotedApp) {

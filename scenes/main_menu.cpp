@@ -1,6 +1,5 @@
 #include "scenes/main_menu.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/document/lookup.h"
@@ -18,6 +17,7 @@
 #include "scenes/scene_factory.h"
 #include "scenes/selection.h"
 #include "scenes/sound_paths.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -127,12 +127,12 @@ void MainMenu::onEnterTransitionDidFinish() {
 bool MainMenu::onTouchBegan(Touch* touch, Event*) {
   if (!isSceneTouchEnable()) return false;
   const Vec2 point = convertTouchToNodeSpace(touch->getLocation());
-  if (nodeHits(this, moreFun_, point)) {
+  if (buttonAnswers(this, moreFun_, point)) {
     stopAllEffect();
     playEffect(sounds::kSelection);
     UrlOpener::shared().openUrl(kMakerStoreLink);
   }
-  if (nodeHits(this, play_, point)) {
+  if (buttonAnswers(this, play_, point)) {
     startGame();
     return false;
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -15,10 +14,12 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/black_band.h"
+#include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
 #include "scenes/station_navigation.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -64,6 +65,11 @@ bool GamePlaySceneSelection::init() {
   pointer_ = SettingsStore::shared().getInt(keys::kHandPointerPosition, 0);
   if (pointer_ == kPointerAfterLastStation) pointer_ = 0;
   attachStationButtons();
+  // Its first seconds leave the map's touches alone: the station buttons answer from the start.
+  if (exitMenu* menu =
+          exitMenu::createExitMenu(homeMenu_, this, exitMenu::FirstSeconds::LeaveHostOpen)) {
+    addChild(menu, kHomeMenuZ);
+  }
   return true;
 }
 

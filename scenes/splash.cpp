@@ -1,6 +1,5 @@
 #include "scenes/splash.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -13,6 +12,7 @@
 #include "promo/promotion.h"
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -118,16 +118,6 @@ const StationRecord kCakeRecord{
     .homePointer = 0,
 };
 
-GamePlaySceneCake::GamePlaySceneCake() : StationFrame(kCakeRecord) {}
-
-Scene* GamePlaySceneCake::createScene() {
-  return createStationScene<GamePlaySceneCake>(kCakeRecord);
-}
-
-GamePlaySceneCake* GamePlaySceneCake::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneCake>(world);
-}
-
 bool GamePlaySceneCake::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   touchBlocked_ = false;
@@ -323,7 +313,6 @@ void GamePlaySceneCake::addDecorating() {
   Timeline* kitchen = kitchenTimeline_.get();
   [[maybe_unused]] const int tick = board_.add({.node = tickButton_,
                                                 .endsTests = false,
-                                                .needsVisible = true,
                                                 .onTouch =
                                                     [this] {
                                                       playEffect(sounds::kSelection);
@@ -503,21 +492,13 @@ bool GamePlaySceneCake::onTouchBegan(Touch* touch, Event*) {
   // Home leaves, and the remaining tests still run for this touch.
   dispatchFrameButtons(touchPoint_);
   if (dispatchPopup(touchPoint_)) return false;
-  trailBegin(trail_.get(), touchPoint_);
+  trailBegin(touchTrail(), touchPoint_);
   board_.began(touchPoint_);
   return true;
 }
 
-void GamePlaySceneCake::onTouchMoved(Touch* touch, Event*) {
-  trailMove(trail_.get(), layerPoint(touch));
-}
-
-void GamePlaySceneCake::onTouchEnded(Touch*, Event*) {
-  trailEnd(trail_.get());
-}
-
 bool GamePlaySceneCake::dispatchPopup(Vec2 point) {
-  auto pressed = [&](Node* button) { return button->isVisible() && hits(button, point); };
+  auto pressed = [&](Node* button) { return answers(button, point); };
   if (pressed(popupHome_)) {
     leaveScreen(*this, {.lockTouch = false, .stopActions = true, .pointer = 0},
                 &GamePlaySceneSelection::createScene);

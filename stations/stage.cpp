@@ -74,10 +74,6 @@ Timeline* runTimeline(Node* node, const char* file) {
   return timeline;
 }
 
-bool shown(const Node* node) {
-  return node->getScale() > 0;
-}
-
 // Scales a node to 1 in 0.2 s, cubic ease in-out.
 void pop(Node* node) {
   node->runAction(EaseAction::create(EaseKind::CubicInOut, ScaleTo::create(kPopSeconds, 1.0f)));
@@ -108,16 +104,6 @@ const StationRecord kStageRecord{
     .nextAsHome = true,
     .leavingMusic = sounds::kMusic,
 };
-
-GamePlaySceneStage::GamePlaySceneStage() : StationFrame(kStageRecord) {}
-
-Scene* GamePlaySceneStage::createScene() {
-  return createStationScene<GamePlaySceneStage>(kStageRecord);
-}
-
-GamePlaySceneStage* GamePlaySceneStage::create() {
-  return createInitialised<GamePlaySceneStage>(static_cast<PhysicsWorld*>(nullptr));
-}
 
 bool GamePlaySceneStage::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -203,22 +189,13 @@ void GamePlaySceneStage::addRows() {
     row.staysArmed = true;
     board_.arm(board_.add(std::move(row)));
   };
-  add({.node = stageDoneButton_,
-       .endsTests = false,
-       .when = [this] { return shown(stageDoneButton_); },
-       .onTouch = [this] { decorationDone(); }});
-  add({.node = danceDoneButton_,
-       .endsTests = false,
-       .when = [this] { return shown(danceDoneButton_); },
-       .onTouch = [this] { startDance(); }});
-  add({.node = replayButton_,
-       .endsTests = false,
-       .when = [this] { return shown(replayButton_); },
-       .onTouch = [this] { replay(); }});
+  // The done and replay buttons wait at scale 0 until their time: the board's rule keeps them
+  // quiet until then.
+  add({.node = stageDoneButton_, .endsTests = false, .onTouch = [this] { decorationDone(); }});
+  add({.node = danceDoneButton_, .endsTests = false, .onTouch = [this] { startDance(); }});
+  add({.node = replayButton_, .endsTests = false, .onTouch = [this] { replay(); }});
   for (int k = 0; k < kStageCategories; ++k) {
-    add({.node = categoryButtons_[k], .needsVisible = true, .onTouch = [this, k] {
-           chooseCategory(k);
-         }});
+    add({.node = categoryButtons_[k], .onTouch = [this, k] { chooseCategory(k); }});
     if (k >= kStageMoves) continue;
     Node* tick = childOrStandIn(moveButtons_[k], "tick");
     add({.node = moveButtons_[k],
@@ -226,16 +203,17 @@ void GamePlaySceneStage::addRows() {
          .when = [tick] { return tick->getScale() < 0.5f; },
          .onTouch = [this, k] { placeMove(k); }});
     Node* picture = childOrStandIn(slots_[k], "sprite");
+    // A slot answers only while it holds a move: its picture keeps its size for a moment as it
+    // shrinks away, and a second tap then would clear a slot that is empty already.
     add({.node = slots_[k],
          .endsTests = false,
-         .when = [picture] { return picture->getScale() > 0.5f; },
+         .when = [this, k, picture] { return slotFilled_[k] && picture->getScale() > 0.5f; },
          .onTouch = [this, k] { clearSlot(k); }});
   }
   for (int c = 0; c < kStageCategories; ++c) {
     for (int j = 0; j < kStageItemsPerPage; ++j) {
       add({.node = icons_[c][j],
-           .needsVisible = true,
-           .when = [this, c] { return currentCategory_ == c && grid_->isVisible(); },
+           .when = [this, c] { return currentCategory_ == c; },
            .onTouch = [this, c, j] { pickIcon(c, j); }});
     }
   }
@@ -266,14 +244,6 @@ void GamePlaySceneStage::onEnterTransitionDidFinish() {
       .wait(0.33)
       .sound(stage::kPanelMove)
       .runOn(this);
-}
-
-bool GamePlaySceneStage::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || busy_) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  board_.began(point);
-  return true;
 }
 
 void GamePlaySceneStage::busyFor(double seconds) {
@@ -508,10 +478,6 @@ void GamePlaySceneStage::crownWinners() {
 }
 
 // The photo.
-
-bool GamePlaySceneStage::cameraArmed() const {
-  return shown(cameraButton());
-}
 
 std::vector<Node*> GamePlaySceneStage::photoButtons() const {
   return {homeButton(), cameraButton(), replayButton_, nextButton(), stagePanel_};

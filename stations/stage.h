@@ -14,7 +14,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/scene.h"
 #include "scenes/dancing_girl.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -29,20 +29,12 @@ inline constexpr int kStageItemsPerPage = 5;
 inline constexpr int kStageMoves = 3;
 inline constexpr int kStageSlots = 3;
 
-class GamePlaySceneStage : public StationFrame {
+class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneStage* create();
-
-  GamePlaySceneStage();
-
   // The world is always null: the stage is a plain scene.
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch*, engine::Event*) override {}
-  void onTouchEnded(engine::Touch*, engine::Event*) override {}
 
   // Hides every icon, then shows the five of the current category.
   void gridFun();
@@ -62,10 +54,10 @@ class GamePlaySceneStage : public StationFrame {
   engine::Timeline* danceTimeline(std::size_t dancer) const;
 
  protected:
-  bool cameraArmed() const override;
   void takePhoto() override;
 
  private:
+  bool refusesTouches() const override { return busy_; }
   void findPanels();
   void findDancers();
   void buildIcons();
@@ -84,8 +76,6 @@ class GamePlaySceneStage : public StationFrame {
   void stopDancing();
   void busyFor(double seconds);
   std::vector<engine::Node*> photoButtons() const;
-
-  ToolBoard board_{this};
 
   engine::Ref<engine::Timeline> lightTimeline_;  // the scene node's second timeline
   engine::Node* winnerBanner_ = nullptr;

@@ -14,8 +14,10 @@
 #include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/level_up.h"
+#include "scenes/node_hit.h"
 #include "scenes/selection.h"
 #include "scenes/station_navigation.h"
+#include "stations/touch_tools.h"
 
 using namespace engine;
 
@@ -86,8 +88,34 @@ void StationFrame::addListeners() {
   listenForTouches();
 }
 
+bool StationFrame::onTouchBegan(Touch* touch, Event*) {
+  if (!isSceneTouchEnable() || board_.isRefusing() || refusesTouches()) return false;
+  const Vec2 point = layerPoint(touch);
+  if (dispatchFrameButtons(point) != FrameButton::None && record_.frameButtonsEndTouch) {
+    return true;
+  }
+  trailBegin(touchTrail(), point);
+  touchBegan(point);
+  return true;
+}
+
+void StationFrame::onTouchMoved(Touch* touch, Event*) {
+  const Vec2 point = layerPoint(touch);
+  trailMove(touchTrail(), point);
+  touchMoved(point);
+}
+
+void StationFrame::onTouchEnded(Touch*, Event*) {
+  trailEnd(touchTrail());
+  board_.ended();
+}
+
 void StationFrame::onTouchCancelled(Touch* touch, Event* event) {
   onTouchEnded(touch, event);
+}
+
+ParticleSystem* StationFrame::touchTrail() const {
+  return record_.trail ? particle(*record_.trail) : nullptr;
 }
 
 void StationFrame::loadScene() {
@@ -186,24 +214,24 @@ Vec2 StationFrame::layerPoint(Touch* touch) const {
 }
 
 bool StationFrame::hits(const Node* node, Vec2 point) const {
-  if (!node) return false;
-  const Node* parent = node->getParent();
-  const Vec2 local =
-      parent && parent != this ? parent->convertToNodeSpace(convertToWorldSpace(point)) : point;
-  return node->getBoundingBox().containsPoint(local);
+  return nodeHits(this, node, point);
+}
+
+bool StationFrame::answers(const Node* button, Vec2 point) const {
+  return buttonAnswers(this, button, point);
 }
 
 FrameButton StationFrame::dispatchFrameButtons(Vec2 point) {
   // A button the finish step has hidden is gone: the reward popup lets touches through.
-  if (hits(homeButton_, point) && homeButton_->isVisible()) {
+  if (answers(homeButton_, point)) {
     goHome();
     return FrameButton::Home;
   }
-  if (hits(nextButton_, point) && nextButton_->isVisible()) {
+  if (answers(nextButton_, point)) {
     goNext();
     return FrameButton::Next;
   }
-  if (cameraButton_ && cameraArmed() && hits(cameraButton_, point)) {
+  if (cameraArmed() && answers(cameraButton_, point)) {
     takePhoto();
     return FrameButton::Camera;
   }

@@ -8,8 +8,18 @@
 #include "engine/action/motion_actions.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_visibility.h"
 
 using namespace engine;
+
+namespace {
+
+// The glide back runs on the tool, what follows a let-go on the host; a pick-up stops both by
+// these tags (the host's one plus the tool's row number).
+constexpr int kGlideBackTag = 0x7001;
+constexpr int kAfterLetGoTag = 0x7100;
+
+}  // namespace
 
 int ToolBoard::add(ToolRow row) {
   assert(row.node && "a tool needs a node");
@@ -68,8 +78,9 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
     Entry& entry = entries_[i];
     const ToolRow& row = entry.row;
     if (!entry.state.armed || entry.state.carried || entry.state.held) continue;
-    if (row.needsVisible && !row.node->isVisible()) continue;
-    if (!hits(row.hitNode ? row.hitNode : row.node, point) || (row.when && !row.when())) continue;
+    const Node* touched = row.hitNode ? row.hitNode : row.node;
+    // The shared rule for anything a finger presses: hidden or scaled to 0, it does not answer.
+    if (!isTouchable(touched) || !hits(touched, point) || (row.when && !row.when())) continue;
     if (answer.tool < 0) answer.tool = static_cast<int>(i);
     answer.endsTests = row.endsTests;
     switch (row.gesture) {
@@ -90,6 +101,9 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
 }
 
 void ToolBoard::pickUp(Entry& entry) {
+  // Picked up again before its glide back and its idle hint have run: the finger has it now.
+  entry.row.node->stopActionByTag(kGlideBackTag);
+  host_->stopActionByTag(afterLetGoTag(entry));
   entry.state.carried = true;
   if (entry.row.carriedScale) entry.row.node->setScale(*entry.row.carriedScale);
   if (entry.row.onTouch) entry.row.onTouch();
@@ -174,7 +188,7 @@ void ToolBoard::goBack(const ToolRow& row, GoBack how) const {
   if (how == GoBack::Snap) {
     row.node->setPosition(*row.restPosition);
   } else {
-    row.node->runAction(MoveTo::create(row.glideSeconds, *row.restPosition));
+    row.node->runAction(MoveTo::create(row.glideSeconds, *row.restPosition))->setTag(kGlideBackTag);
   }
 }
 
@@ -194,14 +208,21 @@ void ToolBoard::letGo(Entry& entry) {
     goBack(row, row.letGo);
   }
   if (row.onLetGo) row.onLetGo();
-  Steps after;
+  // The chains run on the host, which owns this board. The refusal ends whatever happens next;
+  // what follows it is called off if the tool is picked up again first.
   if (row.refuseSeconds > 0) {
     refusing_ = true;
-    // The chain runs on the host, which owns this board.
-    after.wait(row.refuseSeconds).call([this] { refusing_ = false; });
+    Steps().wait(row.refuseSeconds).call([this] { refusing_ = false; }).runOn(host_);
   }
-  after.then(row.afterLetGo);
-  if (!after.empty()) after.runOn(host_);
+  if (!row.afterLetGo.empty()) {
+    Steps after;
+    if (row.refuseSeconds > 0) after.wait(row.refuseSeconds);
+    after.then(row.afterLetGo).runOn(host_)->setTag(afterLetGoTag(entry));
+  }
+}
+
+int ToolBoard::afterLetGoTag(const Entry& entry) const {
+  return kAfterLetGoTag + static_cast<int>(&entry - entries_.data());
 }
 
 void ToolBoard::finish(Entry& entry) {

@@ -3,6 +3,9 @@
 // it is touched, let go and done; the board answers began, moved, ended and cancelled by going
 // through the rows in order, so a station's source reads like its step table.
 //
+// A tool (or its hit node) that is hidden or scaled to 0, itself or through an ancestor, never
+// answers: the rule every button of the game follows (isTouchable).
+//
 // Gestures:
 //   Tap   an armed tool hit by the touch: onTouch, then it is done (and disarmed unless it
 //         stays armed).
@@ -17,6 +20,7 @@
 //         to 1, over holdSeconds from empty); lifting the finger pauses it where it is.
 // Carried tools let go before they are done go back (snap or glide) to their rest place and
 // scale; a refusal period may follow, during which isRefusing() is true, then afterLetGo runs.
+// A tool picked up again meanwhile stops its glide and its afterLetGo: it follows the finger.
 // A done tool is disarmed, goes where whenDone says, then onDone runs at once and `done` runs
 // on the host. The host is the station layer: touch points are in its space and every step
 // chain runs on it, so stopping its actions (home) cancels them.
@@ -59,11 +63,10 @@ struct RubTarget {
 struct ToolRow {
   engine::Node* node = nullptr;
   // The node a touch must hit, when not the tool's own (the salon's folded towel on the shelf
-  // picks up the open one); hit whether visible or not.
+  // picks up the open one, which is hidden until then).
   engine::Node* hitNode = nullptr;
   Gesture gesture = Gesture::Tap;
   bool endsTests = true;       // a hit ends the touch tests
-  bool needsVisible = false;   // a hidden tool does not answer
   bool staysArmed = false;     // a tap tool that answers every time it is hit
   std::function<bool()> when;  // a further condition for answering (a slot that is filled)
 
@@ -155,6 +158,7 @@ class ToolBoard {
   void rubMove(Entry& entry, engine::Vec2 point);
   void rubTarget(Entry& entry, std::size_t index);
   void letGo(Entry& entry);
+  int afterLetGoTag(const Entry& entry) const;
   void finish(Entry& entry);
 
   engine::Node* host_;

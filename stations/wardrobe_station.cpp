@@ -133,18 +133,14 @@ void WardrobeStation::buildTray() {
 void WardrobeStation::addTrayTools() {
   for (int c = 0; c < kCategoryCount; ++c) {
     if (Node* button = childNamed(buttonBg_, "btn" + std::to_string(c))) {
-      categoryTools_.push_back(board_.add(
-          {.node = button, .needsVisible = true, .staysArmed = true, .onTouch = [this, c] {
-             openTray(c);
-           }}));
+      categoryTools_.push_back(
+          board_.add({.node = button, .staysArmed = true, .onTouch = [this, c] { openTray(c); }}));
     }
   }
   for (auto [arrow, step] : {std::pair{nextPageArrow_, +1}, std::pair{previousPageArrow_, -1}}) {
     if (!arrow) continue;
     board_.arm(board_.add(
-        {.node = arrow, .needsVisible = true, .staysArmed = true, .onTouch = [this, step = step] {
-           turnPage(step);
-         }}));
+        {.node = arrow, .staysArmed = true, .onTouch = [this, step = step] { turnPage(step); }}));
   }
 }
 
@@ -174,14 +170,6 @@ void WardrobeStation::startSparkleSweeps() {
                   {{649, 539}, {378, 218}, {47, 479}, {-64, 359}}, kSecondSweepRest);
 }
 
-bool WardrobeStation::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
-  return true;
-}
-
 void WardrobeStation::openTray(int category) {
   currentCategory_ = category;
   tray_->runAction(
@@ -200,7 +188,7 @@ void WardrobeStation::pickThumbnail(Vec2 point) {
   for (int p = 0; p < kPageCount; ++p) {
     for (int s = 0; s < kSlotsPerPage; ++s) {
       Sprite* thumb = thumbnail(currentCategory_, p, s);
-      if (!thumb->isVisible() || !hits(thumb, point)) continue;
+      if (!answers(thumb, point)) continue;
       const int item = p * kSlotsPerPage + s;
       playEffect(randomVariant(look_.selectionPrefix));
       trayOpen_ = false;
@@ -294,4 +282,8 @@ void WardrobeStation::takePhoto() {
 
 void WardrobeStation::onScreenShot(bool succeeded, const std::string&) {
   finishPhotoCapture(*this, succeeded, cameraButton(), photoHiddenNodes());
+}
+
+void WardrobeStation::touchBegan(Vec2 point) {
+  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
 }

@@ -57,9 +57,6 @@ class WardrobeStation : public StationFrame {
  public:
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch*, engine::Event*) override {}
-  void onTouchEnded(engine::Touch*, engine::Event*) override {}
 
   // Shows the three thumbnails of the current category and page, hides the rest.
   void gridFun();
@@ -78,6 +75,8 @@ class WardrobeStation : public StationFrame {
   void takePhoto() override;
 
  private:
+  // The tray's thumbnails answer a touch that no tool took.
+  void touchBegan(engine::Vec2 point) override;
   void findTargets();
   void buildTray();
   void startSparkleSweeps();
@@ -94,7 +93,6 @@ class WardrobeStation : public StationFrame {
   std::array<engine::Sprite*, kCategoryCount> extraTargets_{};
   // The category buttons (armed by the intro) and the page arrows (always armed), in the
   // dispatch's order; the thumbnails follow them while the tray is open.
-  ToolBoard board_{this};
   std::vector<int> categoryTools_;
   engine::Node* buttonBg_ = nullptr;
   engine::Node* tray_ = nullptr;

@@ -35,13 +35,15 @@ MoveBy* MoveBy::create(double duration, Vec2 delta) {
 void MoveBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   from_ = target->getPosition();
+  last_ = from_;
 }
 
 void MoveBy::update(double t) {
-  if (target_) {
-    target_->setPosition(lerp(from_.x, from_.x + delta_.x, t),
-                         lerp(from_.y, from_.y + delta_.y, t));
-  }
+  if (!target_) return;
+  // Wherever something else has put the node since the last step, the move goes on from there.
+  from_ = from_ + (target_->getPosition() - last_);
+  target_->setPosition(lerp(from_.x, from_.x + delta_.x, t), lerp(from_.y, from_.y + delta_.y, t));
+  last_ = target_->getPosition();
 }
 
 ScaleTo* ScaleTo::create(double duration, float scale) {

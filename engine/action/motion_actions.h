@@ -20,6 +20,8 @@ class MoveTo : public ActionInterval {
   Vec2 from_;
 };
 
+// Relative: a node put elsewhere while the move runs carries on from there (a bobbing hint hand
+// placed at its target bobs there).
 class MoveBy : public ActionInterval {
  public:
   static MoveBy* create(double duration, Vec2 delta);
@@ -30,6 +32,7 @@ class MoveBy : public ActionInterval {
  private:
   Vec2 delta_;
   Vec2 from_;
+  Vec2 last_;  // where this move left the node
 };
 
 class ScaleTo : public ActionInterval {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/settings_keys.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/png_check.h"
 #include "engine/platform/settings_store.h"
@@ -19,6 +18,7 @@
 #include "net/local_promo_server.h"
 #include "promo/promotion.h"
 #include "support/headless_test.h"
+#include "vocabulary/settings_keys.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

@@ -3,10 +3,10 @@
 // photo, and a failed photo that gives the child the popup back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -15,6 +15,7 @@
 #include "engine/scene/particle_system.h"
 #include "screens/station_fixture.h"
 #include "stations/cake.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int kCake = 10;
 constexpr double kIntroSeconds = 3.3;    // the milk is armed 3.2 s after the entrance
 constexpr double kLandingSeconds = 0.8;  // a decoration's 0.7 s flight and its landing
+constexpr Vec2 kHintAtOven{783, 355};
 
 // Each kitchen step and how long its sequence runs until the next one is armed.
 struct KitchenStep {
@@ -68,6 +70,21 @@ class CakeTest : public StationTest {
       if (call.op == AudioCall::Op::PlayEffect && call.loop) looping = true;
     }
     return looping;
+  }
+  // Shown, and bobbing 5 points up and down within 5 points of the oven's place over a whole
+  // bob (1 s); where in the bob it was put decides how far above or below.
+  void expectHintBobbingAtTheOven() {
+    Node* hand = node("@hintHand");
+    EXPECT_TRUE(hand->isVisible());
+    float lowest = kHintAtOven.y, highest = kHintAtOven.y;
+    for (int frame = 0; frame < 30; ++frame) {
+      EXPECT_NEAR(hand->getPositionX(), kHintAtOven.x, 1e-3) << "frame " << frame;
+      EXPECT_NEAR(hand->getPositionY(), kHintAtOven.y, 5 + 1e-3) << "frame " << frame;
+      lowest = std::min(lowest, hand->getPositionY());
+      highest = std::max(highest, hand->getPositionY());
+      host().advanceFrames(1);
+    }
+    EXPECT_GT(highest - lowest, 4.9f) << "it bobs";
   }
   void play(const KitchenStep* steps, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -121,6 +138,7 @@ TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
 TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   host().advanceSeconds(kIntroSeconds);
   play(kKitchen, 7);  // up to the bake step
+  expectHintBobbingAtTheOven();
   const std::size_t mark = host().startedSounds().size();
   tapNode("@oven");
   host().advanceSeconds(6.0);
@@ -132,7 +150,7 @@ TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   EXPECT_EQ(baking[1], "sounds/cake/stove-1");
   EXPECT_EQ(baking[2], "sounds/cake/Microwave Sounds.mp3");
   EXPECT_TRUE(startsWith(baking[3], "sounds/expressions/")) << baking[3];
-  EXPECT_TRUE(node("@hintHand")->isVisible());
+  expectHintBobbingAtTheOven();
 
   const std::size_t done = host().startedSounds().size();
   tapNode("@oven");
@@ -142,6 +160,12 @@ TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[1], "sounds/cake/Microwave Sounds.mp3");
   EXPECT_EQ(node("@btns")->getPosition(), Vec2(0, 0)) << "the bar is on screen";
+  host().advanceSeconds(1.5);  // every button has popped in
+  for (int b = 0; b < kCakeGrids; ++b) {
+    const std::string button = "@btns/btn" + std::to_string(b);
+    EXPECT_FLOAT_EQ(node(button)->getScaleX(), 1) << button;
+    EXPECT_FLOAT_EQ(node(button)->getScaleY(), 1) << button;
+  }
 }
 
 TEST_F(CakeTest, ChoicesReplaceWithinAGridAndStackAcrossGrids) {
@@ -178,6 +202,29 @@ TEST_F(CakeTest, TheTickPulsesOnlyOnceAPieceHasLanded) {
   tapNode("@tickBtn");
   EXPECT_FALSE(tick->isVisible());
   EXPECT_EQ(node("@btns")->getPosition(), Vec2(-160, 0)) << "the bar goes out";
+}
+
+// A piece that lands while the exit dialog is open leaves the kitchen locked: the tick (and
+// everything else) waits until half a second after the dialog has closed.
+TEST_F(CakeTest, APieceLandingUnderTheExitDialogOpensNoTouches) {
+  playKitchen();
+  tapNode("@btn0");
+  host().advanceSeconds(0.5);
+  tapNode("@dec11");
+  host().pressBack();
+  host().advanceSeconds(kLandingSeconds);
+  EXPECT_TRUE(node("@tickBtn")->isVisible()) << "the piece has landed";
+  EXPECT_FALSE(cake()->isSceneTouchEnable());
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{});
+  host().pressBack();
+  host().advanceSeconds(0.4);
+  EXPECT_FALSE(cake()->isSceneTouchEnable());
+  host().advanceSeconds(0.2);
+  EXPECT_TRUE(cake()->isSceneTouchEnable());
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
 }
 
 TEST_F(CakeTest, GuestsAreServedInOrderAndEachItemOnce) {
@@ -271,6 +318,23 @@ TEST_F(CakeTest, ThePopupHasHomeReplayAndAPhotoButNoNext) {
   EXPECT_FALSE(node("@next_btn")->isVisible());
   EXPECT_EQ(picture("@popup/Text"), "LevelUpReward/text2.png");
   EXPECT_FALSE(cake()->isTouchBlocked());
+}
+
+// The popup waits in the kitchen from the start, its buttons at scale 0 until the finale: a tap
+// where one of them sits does what a tap there does in the kitchen, nothing of the popup's.
+TEST_F(CakeTest, ThePopupsButtonsDoNotAnswerBeforeTheyAreShown) {
+  host().advanceSeconds(kIntroSeconds);
+  for (const char* button : {"@levelUpMenu/home", "@levelUpMenu/replay", "@capture"}) {
+    ASSERT_EQ(node(button)->getScaleX(), 0) << button;
+    const std::size_t mark = host().startedSounds().size();
+    tapNode(button);
+    host().advanceSeconds(1.0);
+    ASSERT_EQ(runningLayer(), "GamePlaySceneCake") << button;
+    EXPECT_FALSE(cake()->isTouchBlocked()) << button;
+    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << button;
+  }
+  tapNode("@milk");
+  EXPECT_EQ(soundsSince(0).back(), "sounds/selection.mp3") << "the kitchen goes on";
 }
 
 // The popup's home and replay: both write 0 to the pointer; replay is a fresh kitchen.

@@ -5,10 +5,10 @@
 // station's states.
 #include <algorithm>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene.h"
 #include "screens/station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

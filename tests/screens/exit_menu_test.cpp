@@ -1,12 +1,13 @@
 // The exit menu over every station that has one, in its first 3 s: touches do nothing on the
 // station's frame buttons, the back key opens the dialog at once, and the banner stays hidden
-// under the loading screen.
+// under the loading screen; a dialog opened then keeps the station's touches locked until it
+// has closed.
 #include <vector>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "scenes/station_navigation.h"
 #include "screens/station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -66,6 +67,27 @@ TEST_P(ExitMenuGuardTest, BackKeyOpensThePlainDialogAtOnceAndTheBannerStaysHidde
   game.advanceSeconds(0.6);
   EXPECT_FALSE(dialogOnScreen());
   EXPECT_EQ(sentSince(mark), (std::vector<std::string>{"showAd", "hideAd"}));
+}
+
+// Opened in the first seconds, the dialog outlasts the exit menu's own lock (3 s): touches stay
+// locked under it, and come back 0.5 s after it closes.
+TEST_P(ExitMenuGuardTest, TouchesWaitUnderTheDialogUntilHalfASecondAfterItCloses) {
+  HeadlessHost& game = openStation(GetParam());
+  const std::string own = runningLayer();
+  game.advanceSeconds(0.5);
+  game.pressBack();
+  game.advanceSeconds(3.5);
+  tapNode("@home");
+  game.advanceSeconds(0.6);
+  ASSERT_EQ(runningLayer(), own) << "home lies under the open dialog";
+  tapNode(kNo);
+  game.advanceSeconds(0.4);
+  tapNode("@home");
+  game.advanceSeconds(0.6);
+  ASSERT_EQ(runningLayer(), own) << "not yet: 0.4 s after the dialog closed";
+  tapNode("@home");
+  game.advanceSeconds(0.6);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
 }
 
 // Every station whose record has an exit menu.

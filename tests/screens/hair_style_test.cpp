@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "stations/station_registry.h"
 #include "support/headless_test.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -260,7 +260,7 @@ TEST_F(HairStyleTest, WhileACurlerLandsAndTheClockRunsEveryTouchIsRefused) {
 }
 
 // Home leaves for the map and records the salon; next skips to the hand spa and records nothing, in
-// every state until the finale hides them.
+// every state until the finale hides them. Both leave with the selection sound.
 class HairStyleLeaveTest : public HairStyleTest,
                            public ::testing::WithParamInterface<std::tuple<Stage, bool>> {};
 
@@ -274,7 +274,9 @@ TEST_P(HairStyleLeaveTest, HomeAndNextLeaveFromEveryState) {
     host().touchMove(head());
     host().touchUp();
   }
+  const long selections = played(kSelection);
   tap(home ? "@home" : "@next");
+  EXPECT_EQ(played(kSelection), selections + 1);
   host().advanceSeconds(0.6);
   EXPECT_EQ(runningLayer(), home ? "GamePlaySceneSelection" : "GamePlaySceneHandSpa");
   EXPECT_EQ(pointer(), home ? kSalon : pointerAtStart_);

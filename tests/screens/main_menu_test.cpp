@@ -3,6 +3,9 @@
 // leading here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/settings_store.h"
@@ -57,11 +60,18 @@ TEST_F(MainMenuTest, EveryVisitResetsTheProgressAllowsBannersAndHidesTheBanner) 
   waitForFade();
   ASSERT_EQ(runningLayer(), "GamePlaySceneSelection");
   leaveOtherValues();
+  // The map's exit menu asked for a banner; its report may come during this visit, and hides it
+  // too.
+  const std::size_t sentBefore = game.sentBridgeMethods().size();
   game.tap(Vec2(40, 30));
   waitForFade();
   ASSERT_EQ(runningLayer(), "MainMenu");
   expectVisitWrites();
-  EXPECT_EQ(game.sentBridgeMethods(), (std::vector<std::string>{"hideAd", "hideAd"}));
+  const std::vector<std::string> sent = game.sentBridgeMethods();
+  const std::vector<std::string> visit(sent.begin() + static_cast<long>(sentBefore), sent.end());
+  ASSERT_FALSE(visit.empty());
+  EXPECT_EQ(std::count(visit.begin(), visit.end(), "hideAd"), static_cast<long>(visit.size()))
+      << "the second visit hides the banner and shows nothing";
 }
 
 TEST_F(MainMenuTest, BuildPutsUpTheScreenAndItsPhysicsEdges) {
@@ -131,6 +141,57 @@ TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
   EXPECT_TRUE(game.openedUrls().empty());
   EXPECT_EQ(runningLayer(), "MainMenu");
 }
+
+// An open dialog of the overlay shields the menu under it: only its own buttons answer. Each
+// case opens the plain exit dialog (back key) or the privacy modal and taps where the dialog
+// lies over a button of the menu.
+struct ShieldCase {
+  const char* name;
+  bool privacyModal;   // else the exit dialog
+  const char* over;    // the menu's button under the tap
+  const char* inside;  // the dialog's node the tap lands in (its blank panel, or a button)
+  bool dialogStaysOpen;
+};
+
+class MainMenuShieldTest : public MainMenuTest, public ::testing::WithParamInterface<ShieldCase> {};
+
+TEST_P(MainMenuShieldTest, AnOpenDialogShieldsTheMenu) {
+  const ShieldCase& c = GetParam();
+  HeadlessHost& game = openMenu();
+  if (c.privacyModal) {
+    tapNode("@privacyBtn");
+  } else {
+    game.pressBack();
+  }
+  game.advanceSeconds(0.6);
+  const Rect a = boxOnScreen(node(c.over)), b = boxOnScreen(node(c.inside));
+  const Rect both{std::max(a.minX(), b.minX()), std::max(a.minY(), b.minY()),
+                  std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX()),
+                  std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY())};
+  ASSERT_GT(both.size.width, 0) << "the dialog lies over the button";
+  ASSERT_GT(both.size.height, 0) << "the dialog lies over the button";
+  const Vec2 point = both.center();
+  if (std::string(c.inside) == "@text") {
+    for (const char* button : {"@text/no", "@text/yes"}) {
+      ASSERT_FALSE(boxOnScreen(node(button)).containsPoint(point)) << "blank panel";
+    }
+  }
+  game.tap(point);
+  game.advanceSeconds(1.5);
+  EXPECT_EQ(runningLayer(), "MainMenu");
+  EXPECT_FALSE(Director::instance().isInTransition());
+  EXPECT_TRUE(game.openedUrls().empty());
+  EXPECT_EQ(SettingsStore::shared().getBool(keys::kIsAdShowing), c.dialogStaysOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, MainMenuShieldTest,
+    ::testing::Values(ShieldCase{"NoOverPlay", false, "@Play", "@text/no", false},
+                      ShieldCase{"BlankPanelOverPlay", false, "@Play", "@text", true},
+                      ShieldCase{"ShadeOverMoreGames", false, "@moreFun", "@exitMenu/shade", true},
+                      ShieldCase{"PrivacyShadeOverMoreGames", true, "@moreFun", "@modalShade",
+                                 true}),
+    [](const ::testing::TestParamInfo<ShieldCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartSceneAndTheSplash) {
   HeadlessHost& game = startGame();

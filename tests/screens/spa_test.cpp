@@ -4,10 +4,10 @@
 // and next in the station's states.
 #include <algorithm>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene.h"
 #include "screens/station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

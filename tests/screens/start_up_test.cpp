@@ -3,7 +3,6 @@
 
 #include "app/app_delegate.h"
 #include "app/policy.h"
-#include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/director.h"
 #include "support/disk_faults.h"
 #include "support/headless_test.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

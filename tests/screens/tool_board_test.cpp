@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -182,6 +183,34 @@ TEST_F(ToolBoardTest, ADragLetGoSnapsBackAndRefusesOrGlidesBack) {
   EXPECT_EQ(glider->getPosition(), Vec2(200, 100));
 }
 
+// Picked up again at once, the tool follows the finger: its glide back and what was to follow
+// the let-go (its idle hint) are called off, and a refusal still ends.
+TEST_F(ToolBoardTest, APickUpCancelsTheGlideBackAndWhatFollowsTheLetGo) {
+  Node* tool = box({200, 100});
+  int hints = 0;
+  const int row = board_->add({.node = tool,
+                               .gesture = Gesture::Drag,
+                               .refuseSeconds = 0.1,
+                               .afterLetGo = Steps().wait(0.2).call([&hints] { ++hints; })});
+  board_->arm(row);
+  board_->began({200, 100});
+  board_->moved({300, 500});
+  board_->ended();
+  host().advanceSeconds(0.15);  // gliding back, no longer refusing
+  EXPECT_FALSE(board_->isRefusing());
+  board_->began(tool->getPosition());
+  board_->moved({700, 400});
+  host().advanceSeconds(1);
+  EXPECT_EQ(tool->getPosition(), Vec2(700, 400));
+  EXPECT_EQ(hints, 0);
+  board_->ended();
+  EXPECT_TRUE(board_->isRefusing()) << "let go again: refused again";
+  host().advanceSeconds(0.6);
+  EXPECT_FALSE(board_->isRefusing());
+  EXPECT_EQ(tool->getPosition(), Vec2(200, 100));
+  EXPECT_EQ(hints, 1) << "the second let-go's hint";
+}
+
 TEST_F(ToolBoardTest, ADragMeetingItsTargetIsDoneByBoxOrByFingerPoint) {
   Node* target = box(kZone);
   const int byBox =
@@ -244,6 +273,35 @@ TEST_F(ToolBoardTest, AHoldPausesWhenLiftedAndResumesForWhatIsLeft) {
   host().advanceSeconds(0.3);
   EXPECT_TRUE(done);
   EXPECT_FALSE(board_->isArmed(tool));
+}
+
+TEST_F(ToolBoardTest, AToolHiddenOrScaledToZeroDoesNotAnswer) {
+  Node* holder = box(kZone);
+  Node* tool = Node::create();  // over the holder's centre
+  tool->setContentSize({20, 20});
+  tool->setAnchorPoint({0.5f, 0.5f});
+  tool->setPosition(20, 20);
+  holder->addChild(tool);
+  int taps = 0;
+  const int row = board_->add({.node = tool, .staysArmed = true, .onTouch = [&taps] { ++taps; }});
+  board_->arm(row);
+  const struct {
+    const char* what;
+    std::function<void(bool off)> set;
+  } cases[] = {
+      {"hidden", [&](bool off) { tool->setVisible(!off); }},
+      {"its holder hidden", [&](bool off) { holder->setVisible(!off); }},
+      // Its box is then the one point at its centre, where the touch lands.
+      {"scaled to 0", [&](bool off) { tool->setScale(off ? 0 : 1); }},
+  };
+  for (const auto& c : cases) {
+    taps = 0;
+    c.set(true);
+    EXPECT_EQ(board_->began(kZone).tool, -1) << c.what;
+    c.set(false);
+    EXPECT_EQ(board_->began(kZone).tool, row) << c.what << ": back";
+    EXPECT_EQ(taps, 1) << c.what;
+  }
 }
 
 TEST_F(ToolBoardTest, TapsAnswerInRowOrderUntilOneEndsTheTests) {
