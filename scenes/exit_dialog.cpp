@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kPlainFile = "exitMenu.csb";
 constexpr const char* kPicturesFile = "exitMenuLand.csb";
 constexpr const char* kNull = "NULL";
-constexpr float kGlobalZ = 20;
 constexpr float kDoorLift = 80;  // the plain dialog has no app row: its door sits higher
 constexpr float kCell = 200;     // the exit picture is 2 x 2 cells
 

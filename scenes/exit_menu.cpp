@@ -41,6 +41,10 @@ bool exitMenu::init(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
   onMain_ = store.getBool(keys::kIsOnMain);
   onLoading_ = store.getBool(keys::kIsOnLoading);
   exitOnDisk_ = store.getBool(keys::kDownloadExitImageComplete);
+  // Touches are heard in draw order: heard where its dialog is drawn, the menu hears them before
+  // anything the dialog covers, even where the station puts the menu low (the make-up table and
+  // the dress-up station put it under their sound button).
+  setGlobalZOrder(ExitDialog::kGlobalZ);
   listeners_.listenForTouches(this, [this](Touch* t, Event* e) { return onTouchBegan(t, e); });
 
   Promotion::instance()->callForLinks();

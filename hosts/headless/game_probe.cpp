@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/settings_keys.h"
+#include "vocabulary/settings_keys.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/platform/network_pacing.h"
 #include "engine/platform/settings_store.h"
@@ -60,8 +60,8 @@ bool hasWorkBelow(const Node* node) {
 
 }  // namespace
 
-bool isTouchable(const Node* node) {
-  if (!engine::isShownWithAncestors(node)) return false;
+bool isWithinReach(const Node* node) {
+  if (!engine::isTouchable(node)) return false;
   const engine::Rect box = boxOnScreen(node);
   const engine::Vec2 centre = box.center();
   return box.size.width >= 2 && box.size.height >= 2 && centre.x >= 0 && centre.x <= 960 &&
@@ -107,7 +107,7 @@ bool gameHasWorkToCome() {
 
 Node* rewardPopupHome() {
   return findBelow(runningScene(), [](Node* node) {
-    return node->getName() == "home" && inRewardPopup(node) && isTouchable(node);
+    return node->getName() == "home" && inRewardPopup(node) && isWithinReach(node);
   });
 }
 
@@ -115,7 +115,7 @@ Node* homeButton() {
   return findBelow(runningScene(), [](Node* node) {
     const bool home =
         (node->getName() == "home" && !inRewardPopup(node)) || pictureOf(node) == "home.png";
-    return home && isTouchable(node);
+    return home && isWithinReach(node);
   });
 }
 

@@ -30,8 +30,9 @@ bool gameTouchesShut();
 // (a main-thread task, a network answer, a scene change): anything that may yet open touches.
 bool gameHasWorkToCome();
 
-// Shown with its ancestors, at least 2 x 2 points on screen, its centre inside the design area.
-bool isTouchable(const engine::Node* node);
+// Touchable (engine::isTouchable: shown, nothing scaled to 0), at least 2 x 2 points on screen,
+// its centre inside the design area: a finger can reach it.
+bool isWithinReach(const engine::Node* node);
 
 // The reward popup's home button while the popup is up and can be touched (a station's popup or
 // the cake kitchen's own), else null.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_keys.h"
+#include "vocabulary/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"

@@ -61,7 +61,7 @@ std::string treeKey(const Node* node) {
 void collect(Node* node, const Node* skip, std::vector<const Node*>& into) {
   for (Node* child : node->getChildren()) {
     if (!child->isVisible()) continue;
-    if (child != skip && isTouchable(child)) {
+    if (child != skip && isWithinReach(child)) {
       const engine::Rect box = boxOnScreen(child);
       if (box.size.width * box.size.height <= kLargestNodeShare * kDesignWidth * kDesignHeight)
         into.push_back(child);

@@ -1,7 +1,7 @@
 #include "hosts/headless/monkey/monkey_screens.h"
 
 #include "hosts/common/first_screen.h"
-#include "hosts/desktop/default_application.h"
+#include "app/app_delegate.h"
 #include "stations/station_registry.h"
 
 namespace {
@@ -62,7 +62,9 @@ std::optional<MonkeyScreen> monkeyStation(int number) {
 }
 
 engine::ApplicationFactory monkeyApplication(const MonkeyScreen& screen) {
-  engine::ApplicationFactory application = createDefaultApplication;
+  engine::ApplicationFactory application = [] {
+    return std::unique_ptr<engine::Application>(std::make_unique<AppDelegate>());
+  };
   if (screen.station) application = startingAtStation(application, screen.station);
   if (!screen.firstScreen.empty()) application = startingAtScreen(application, screen.firstScreen);
   return application;
