@@ -1,8 +1,10 @@
-// A monkey session is a play script: the same seed plays the same lines, the lines of a run
-// played back as its random phase give the same run, and the executable's headless run of the
-// written script ends the same way, on the same line.
+// A monkey session is a play script: the same seed plays the same lines (from the start of a
+// screen, or part of the way along its scripted path), the lines of a run played back as its
+// random phase give the same run, and the executable's headless run of the written script ends
+// the same way, on the same line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,23 +30,50 @@ std::vector<std::string> bodyOf(const std::vector<std::string>& script) {
   return {begins + 1, ends};
 }
 
+// The stations' scripted paths, where ctest says the sources are.
+std::string pathsDir() {
+  const char* source = std::getenv("MB_SOURCE_DIR");
+  return source ? (fs::path(source) / "tests" / "play").string() : std::string("tests/play");
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The first seed whose run of the screen starts part of the way along its path.
+std::uint32_t lateStartSeed(const MonkeyScreen& screen) {
+  const std::string path = readAll((fs::path(pathsDir()) / screen.path).string());
+  std::uint32_t seed = 1;
+  while (monkeyPathPart(path, seed).empty()) ++seed;
+  return seed;
+}
+
 class MonkeySessionTest : public HeadlessTest {
  protected:
-  MonkeySession session(const std::string& name, std::optional<std::vector<std::string>> body) {
-    return {*monkeyScreen(name),
-            7,
-            assetsDir(),
-            (fs::path(dataDir()) / ("data-" + std::to_string(++count_))).string(),
-            std::move(body),
-            (fs::path(dataDir()) / ("run-" + std::to_string(count_) + ".play")).string()};
+  MonkeySession session(const std::string& name, std::uint32_t seed,
+                        std::optional<std::vector<std::string>> body) {
+    ++count_;
+    return {
+        .screen = *monkeyScreen(name),
+        .seed = seed,
+        .assetsDir = assetsDir(),
+        .dataDir = (fs::path(dataDir()) / ("data-" + std::to_string(count_))).string(),
+        .body = std::move(body),
+        .scriptPath = (fs::path(dataDir()) / ("run-" + std::to_string(count_) + ".play")).string(),
+        .pathsDir = pathsDir()};
   }
   int count_ = 0;
 };
 
 TEST_F(MonkeySessionTest, TheSameSeedPlaysTheSameRunAndItsScriptPlaysItAgain) {
-  for (const char* screen : {"station-4", "menu"}) {
+  const std::pair<const char*, std::uint32_t> runs[] = {
+      {"station-4", 7}, {"menu", 7}, {"station-9", lateStartSeed(*monkeyScreen("station-9"))}};
+  for (const auto& [screen, seed] : runs) {
     SCOPED_TRACE(screen);
-    const MonkeySession first = session(screen, std::nullopt);
+    const MonkeySession first = session(screen, seed, std::nullopt);
     double played = 0;
     const std::optional<MonkeyFailure> failure = playMonkeySession(first, played);
     const std::vector<std::string> script = linesOf(first.scriptPath);
@@ -52,12 +81,12 @@ TEST_F(MonkeySessionTest, TheSameSeedPlaysTheSameRunAndItsScriptPlaysItAgain) {
       EXPECT_GE(played, monkeyScreen(screen)->playSeconds);
     }
 
-    const MonkeySession again = session(screen, std::nullopt);
+    const MonkeySession again = session(screen, seed, std::nullopt);
     const std::optional<MonkeyFailure> second = playMonkeySession(again, played);
     EXPECT_EQ(linesOf(again.scriptPath), script);
     EXPECT_EQ(second.has_value(), failure.has_value());
 
-    const MonkeySession replayed = session(screen, bodyOf(script));
+    const MonkeySession replayed = session(screen, seed, bodyOf(script));
     const std::optional<MonkeyFailure> third = playMonkeySession(replayed, played);
     EXPECT_EQ(linesOf(replayed.scriptPath), script);
     ASSERT_EQ(third.has_value(), failure.has_value());

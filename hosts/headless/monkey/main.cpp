@@ -3,7 +3,8 @@
 // scripts/monkey runs it in the sanitizer build; docs/monkey.md.
 //
 //   mirabloom-monkey [--screen NAME | --station N | --whole-game] [--seconds S] [--runs N]
-//                    [--seed N] [--jobs J] [--out DIR] [--assets DIR] [--no-shrink] [--keep]
+//                    [--seed N] [--jobs J] [--out DIR] [--assets DIR] [--paths DIR]
+//                    [--no-shrink] [--keep]
 #include <unistd.h>
 
 #include <charconv>
@@ -23,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mirabloom-monkey [--screen NAME | --station N | --whole-game] [--seconds S] "
-    "[--runs N] [--seed N] [--jobs J] [--out DIR] [--assets DIR] [--no-shrink] [--keep]";
+    "[--runs N] [--seed N] [--jobs J] [--out DIR] [--assets DIR] [--paths DIR] [--no-shrink] "
+    "[--keep]";
 
 template <class Number>
 bool read(std::string_view text, Number& value) {
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
       options.outDir = value;
     } else if (option == "--assets") {
       options.assetsDir = fs::absolute(value).string();
+    } else if (option == "--paths") {
+      options.pathsDir = fs::absolute(value).string();
     } else {
       return usage("unknown option " + std::string(option));
     }

@@ -131,12 +131,15 @@ class Monkey {
 };
 
 pid_t Monkey::start(const Job& job) {
-  const std::string assets = options_.assetsDir;
   return children_.start(
-      [&job, assets] {
-        MonkeySession session{job.screen, job.seed,
-                              assets,     (job.dir / "data").string(),
-                              job.body,   job.script().string()};
+      [&job, this] {
+        const MonkeySession session{.screen = job.screen,
+                                    .seed = job.seed,
+                                    .assetsDir = options_.assetsDir,
+                                    .dataDir = (job.dir / "data").string(),
+                                    .body = job.body,
+                                    .scriptPath = job.script().string(),
+                                    .pathsDir = options_.pathsDir};
         double played = 0;
         const auto failure = playMonkeySession(session, played);
         writeVerdict(job, failure, played);

@@ -20,6 +20,7 @@ struct MonkeyOptions {
   std::uint32_t seed = 1;             // run i plays seed + i
   int jobs = 1;
   std::string assetsDir;
+  std::string pathsDir;  // the screens' scripted paths (tests/play); empty: no late starts
   std::string outDir = "monkey-failures";
   bool shrink = true;
   bool keepAll = false;  // every run's script goes to outDir, not only a failing one's

@@ -189,6 +189,9 @@ std::vector<std::string> MonkeyPlayer::touchGesture() {
 
 std::vector<std::string> MonkeyPlayer::next(HeadlessHost& host) {
   if (engine::Director::instance().isEnded()) return {"restart"};
+  // Where a scripted path was cut in the middle of a gesture.
+  if (host.isInBackground()) return {"app foreground"};
+  if (host.isFingerDown()) return {"up"};
   // What the last gesture began on answered if a sound has started since.
   const std::size_t sounds = host.startedSounds().size();
   if (sounds > soundsHeard_ && !lastChosen_.empty()) ++seen_.at(lastChosen_).answers;

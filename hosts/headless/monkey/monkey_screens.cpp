@@ -1,7 +1,7 @@
 #include "hosts/headless/monkey/monkey_screens.h"
 
-#include "hosts/common/first_screen.h"
 #include "app/app_delegate.h"
+#include "hosts/common/first_screen.h"
 #include "stations/station_registry.h"
 
 namespace {
@@ -13,6 +13,11 @@ constexpr double kWholeGameSeconds = 180;
 // whole game, four times.
 constexpr int kStay = 20;
 constexpr int kTravel = 4;
+
+// The scripts that play each station's steps, by number.
+constexpr const char* kStationPaths[kStations] = {
+    "contest_ann.play", "spa.play",    "hair_style.play", "hand_spa.play", "make_up.play",
+    "dress_up.play",    "eating.play", "gym.play",        "stage.play",    "cake.play"};
 
 // The splash hands over to the menu about 7 s after the launch.
 const std::vector<std::string> kToTheMenu = {"wait 7", "expect scene MainMenu"};
@@ -30,7 +35,8 @@ std::vector<MonkeyScreen> makeScreens() {
                        .runOptions = "--station " + std::to_string(n),
                        .playSeconds = kScreenSeconds,
                        .stayWeight = kStay,
-                       .station = n});
+                       .station = n,
+                       .path = kStationPaths[n - 1]});
   }
   screens.push_back({.name = "snapshot",
                      .runOptions = "--screen snapshot",
@@ -38,8 +44,10 @@ std::vector<MonkeyScreen> makeScreens() {
                      .playSeconds = kScreenSeconds,
                      .stayWeight = kStay,
                      .firstScreen = "snapshot"});
-  screens.push_back(
-      {.name = "whole-game", .playSeconds = kWholeGameSeconds, .stayWeight = kTravel});
+  screens.push_back({.name = "whole-game",
+                     .playSeconds = kWholeGameSeconds,
+                     .stayWeight = kTravel,
+                     .path = "whole_game.play"});
   return screens;
 }
 

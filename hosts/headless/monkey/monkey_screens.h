@@ -16,6 +16,9 @@ struct MonkeyScreen {
   int stayWeight;                  // MonkeyPlayer::Style::stayWeight
   int station = 0;                 // the station opened at launch; 0: none
   std::string firstScreen;         // the screen opened at launch ("--screen"); empty: none
+  // A play script of tests/play/ that plays the screen's steps: half the runs first play a
+  // part of its way, cut at random, so that the random phase starts at a later step.
+  std::string path;
 };
 
 // Every screen: the menu, the map, the ten stations, the snapshot scene, then the whole game.

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -120,9 +122,15 @@ class Session {
         playLine(line);
       }
     } else {
+      for (const std::string& line : pathPart()) {
+        if (failed()) break;
+        playLine(line);
+      }
       MonkeyPlayer monkey(session_.seed, {.stayWeight = session_.screen.stayWeight});
+      // The random phase lasts as long wherever along the path it begins.
+      const double randomEnds = clock.seconds() + session_.screen.playSeconds;
       // The run stops at the line that fails, as a replay of it does, even inside a gesture.
-      while (!failed() && clock.seconds() < session_.screen.playSeconds) {
+      while (!failed() && clock.seconds() < randomEnds) {
         for (const std::string& line : monkey.next(host_)) {
           if (failed()) break;
           playLine(line);
@@ -146,8 +154,22 @@ class Session {
  private:
   bool failed() const { return !runner_.failures().empty(); }
 
+  std::vector<std::string> pathPart() const {
+    if (session_.screen.path.empty() || session_.pathsDir.empty()) return {};
+    std::ifstream in(fs::path(session_.pathsDir) / session_.screen.path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> lines = monkeyPathPart(text.str(), session_.seed);
+    if (!lines.empty()) {
+      lines.insert(lines.begin(),
+                   "# " + std::to_string(lines.size()) + " commands of " + session_.screen.path);
+    }
+    return lines;
+  }
+
   int playLine(const std::string& line) {
     const int number = script_.add(line);
+    if (line.empty() || line.front() == '#') return number;
     PlayScript parsed = parsePlayScript(line);
     if (!parsed.errors.empty() || parsed.commands.size() != 1) {
       // The monkey wrote a line the language does not take: a fault of the monkey itself.
@@ -177,6 +199,31 @@ std::string monkeyRunWith(const MonkeyScreen& screen, std::uint32_t seed) {
   std::string options = "# run with: ";
   if (!screen.runOptions.empty()) options += screen.runOptions + " ";
   return options + "--seed " + std::to_string(seed) + " --invariants";
+}
+
+std::vector<std::string> monkeyPathPart(const std::string& scriptText, std::uint32_t seed) {
+  static constexpr const char* kOneFrame = "wait 0.0333";
+  std::vector<std::string> commands;
+  std::istringstream in(scriptText);
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+    if (line.front() == '#' || line.starts_with("include ")) continue;
+    // What a path checks or draws is no part of play, but its time is: a shot or a colour takes
+    // a frame, and a scene expectation waits for a change of scene to end.
+    if (line.starts_with("shot ") || line.starts_with("expect colour ")) {
+      commands.push_back(kOneFrame);
+    } else if (line.starts_with("expect scene ") || !line.starts_with("expect ")) {
+      commands.push_back(line);
+    }
+  }
+  // Its own generator, so that the monkey's choices after the cut stay those of the seed.
+  std::mt19937 random(seed ^ 0x5EEDu);
+  if (commands.empty() || std::bernoulli_distribution(0.5)(random)) return {};
+  const auto cut = std::uniform_int_distribution<std::size_t>(1, commands.size())(random);
+  commands.resize(cut);
+  return commands;
 }
 
 std::optional<MonkeyFailure> playMonkeySession(const MonkeySession& session, double& played) {
