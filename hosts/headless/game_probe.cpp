@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "vocabulary/settings_keys.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/platform/network_pacing.h"
 #include "engine/platform/settings_store.h"
@@ -16,6 +15,7 @@
 #include "scenes/exit_menu.h"
 #include "scenes/main_ad.h"
 #include "stations/cake.h"
+#include "vocabulary/settings_keys.h"
 
 using engine::Node;
 

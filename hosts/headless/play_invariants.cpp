@@ -82,9 +82,11 @@ void PlayInvariants::offered(const engine::EventListenerTouchOneByOne& listener,
 
 void PlayInvariants::afterFrame(const HeadlessHost::FrameTime& time) {
   if (time.milliseconds > kLongestFrameMilliseconds) {
-    char took[32];
-    std::snprintf(took, sizeof took, "%.0f ms", time.milliseconds);
-    report("slow-frame", std::string("a frame took ") + took + " of wall time");
+    // The CPU time beside it tells the game's own work from a machine that kept it waiting.
+    char took[96];
+    std::snprintf(took, sizeof took, "a frame took %.0f ms of wall time (%.0f ms of CPU time)",
+                  time.milliseconds, time.cpuMilliseconds);
+    report("slow-frame", took);
   }
   const engine::Director& director = engine::Director::instance();
   const bool deadEnd =

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "vocabulary/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
@@ -21,6 +20,7 @@
 #include "scenes/exit_menu.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
