@@ -1,6 +1,7 @@
 // The monkey's shrinker on a made-up fault: only the lines that make it fail are left, lines that
-// only pass time merge into one wait, a wait is halved while the fault allows, and each batch of
-// trials stays within its size. Also which lines can be shortened, and how.
+// only pass time merge into one wait, a wait is halved while the fault allows, each batch of
+// trials stays within its size, and the time budget ends it. Also which lines can be shortened, and
+// how.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,17 @@ TEST(MonkeyShrink, ABodyThatNeedsEverythingStaysWhole) {
     return kept;
   };
   EXPECT_EQ(shrinkScript(body, trial, 3), body);
+}
+
+TEST(MonkeyShrink, StopsAtItsTimeBudgetWithTheScriptSoFar) {
+  const ScriptLines body = {"tap @girl", "key back", "wait 2", "tap 1 1"};
+  int trials = 0;
+  const TrialBatch trial = [&](const std::vector<ScriptLines>& candidates) {
+    trials += int(candidates.size());
+    return std::vector<std::optional<ScriptLines>>(candidates.size());
+  };
+  EXPECT_EQ(shrinkScript(body, trial, 4, std::chrono::seconds(0)), body);
+  EXPECT_EQ(trials, 0);
 }
 
 TEST(MonkeyShrink, ShortensTimesAndCountsOfTheLinesThatHaveThem) {

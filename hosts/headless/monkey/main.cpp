@@ -4,7 +4,7 @@
 //
 //   mirabloom-monkey [--screen NAME | --station N | --whole-game] [--seconds S] [--runs N]
 //                    [--seed N] [--jobs J] [--out DIR] [--assets DIR] [--paths DIR]
-//                    [--no-shrink] [--keep]
+//                    [--no-shrink] [--shrink-seconds S] [--keep]
 #include <unistd.h>
 
 #include <charconv>
@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: mirabloom-monkey [--screen NAME | --station N | --whole-game] [--seconds S] "
     "[--runs N] [--seed N] [--jobs J] [--out DIR] [--assets DIR] [--paths DIR] [--no-shrink] "
-    "[--keep]";
+    "[--shrink-seconds S] [--keep]";
 
 template <class Number>
 bool read(std::string_view text, Number& value) {
@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
       timed = true;
     } else if (option == "--runs") {
       if (!read(value, options.runs) || options.runs < 1) return usage("bad --runs");
+    } else if (option == "--shrink-seconds") {
+      long seconds = 0;
+      if (!read(value, seconds) || seconds < 1) return usage("bad --shrink-seconds");
+      options.shrinkBudget = std::chrono::seconds(seconds);
     } else if (option == "--seed") {
       if (!read(value, options.seed)) return usage("bad --seed");
     } else if (option == "--jobs") {

@@ -107,12 +107,20 @@ class Monkey {
     std::uint32_t seed;
     MonkeyFailure failure;
     fs::path script;
+    std::size_t lines = 0;
     int sameRuns = 0;  // further runs that failed the same way
   };
 
+  // A run's folder; when it cannot be made (a full disk), no further run starts.
   Job makeJob(const MonkeyScreen& screen, std::uint32_t seed, std::optional<ScriptLines> body) {
     const fs::path dir = work_ / ("job-" + std::to_string(++jobs_));
-    fs::create_directories(dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec && !broken_) {
+      out_ << "monkey: cannot make " << dir.string() << ": " << ec.message()
+           << "; no further run starts" << std::endl;
+      broken_ = true;
+    }
     return {screen, seed, std::move(body), dir};
   }
   pid_t start(const Job& job);
@@ -126,6 +134,7 @@ class Monkey {
   std::ostream& out_;
   fs::path work_;
   long jobs_ = 0;
+  bool broken_ = false;
   Children children_;
   std::vector<Fault> faults_;
 };
@@ -150,6 +159,7 @@ pid_t Monkey::start(const Job& job) {
 
 std::vector<Outcome> Monkey::playAll(const std::vector<Job>& jobs) {
   std::vector<Outcome> outcomes(jobs.size());
+  if (broken_) return outcomes;
   std::map<pid_t, std::size_t> running;
   std::size_t next = 0;
   while (next < jobs.size() || !running.empty()) {
@@ -177,18 +187,24 @@ fs::path Monkey::keep(const ScriptLines& script, const std::string& name, const 
   return path;
 }
 
+// The first run of a fault is reported at once; of all the runs that fail the same way, the
+// one with the shortest script is kept for shrinking (a station's run rather than one through
+// the whole game to it).
 void Monkey::found(const Job& job, const MonkeyFailure& failure, double elapsed) {
-  for (Fault& fault : faults_) {
-    if (fault.failure.sameAs(failure)) {
-      ++fault.sameRuns;
-      return;
-    }
-  }
   const std::string name = job.screen.name + "-seed" + std::to_string(job.seed) + ".play";
   const ScriptLines script = readLines(job.script());
-  const fs::path kept =
-      keep(script, name, "# " + failure.message.substr(0, failure.message.find('\n')) + "\n");
-  faults_.push_back({job.screen, job.seed, failure, kept});
+  const std::string note = "# " + failure.message.substr(0, failure.message.find('\n')) + "\n";
+  for (Fault& fault : faults_) {
+    if (!fault.failure.sameAs(failure)) continue;
+    ++fault.sameRuns;
+    if (script.size() < fault.lines) {
+      fault = {job.screen,    job.seed,      failure, keep(script, name, note),
+               script.size(), fault.sameRuns};
+    }
+    return;
+  }
+  const fs::path kept = keep(script, name, note);
+  faults_.push_back({job.screen, job.seed, failure, kept, script.size()});
   char when[32];
   std::snprintf(when, sizeof when, "%.0f", elapsed);
   out_ << "FAIL after " << when << " s: " << job.screen.name << " seed " << job.seed << ": "
@@ -215,7 +231,8 @@ void Monkey::shrink(const Fault& fault) {
     }
     return kept;
   };
-  const ScriptLines body = shrinkScript(original, trial, std::size_t(options_.jobs));
+  const ScriptLines body =
+      shrinkScript(original, trial, std::size_t(options_.jobs), options_.shrinkBudget);
   // Played once more to keep its way out as it plays now, and to be sure it still fails.
   const Job last = makeJob(fault.screen, fault.seed, body);
   const Outcome outcome = playAll({last}).front();
@@ -251,13 +268,15 @@ int Monkey::run() {
   long runs = 0, finished = 0;
   double played = 0;
   const auto mayStart = [&] {
-    return elapsed() < options_.wallSeconds && (options_.runs == 0 || runs < options_.runs);
+    return !broken_ && elapsed() < options_.wallSeconds &&
+           (options_.runs == 0 || runs < options_.runs);
   };
   while (mayStart() || !running.empty()) {
     while (mayStart() && running.size() < std::size_t(options_.jobs)) {
       const MonkeyScreen& screen = options_.screens[std::size_t(runs) % options_.screens.size()];
       Job job = makeJob(screen, options_.seed + std::uint32_t(runs), std::nullopt);
       ++runs;
+      if (broken_) break;
       const pid_t pid = start(job);
       running.emplace(pid, std::move(job));
     }
@@ -292,7 +311,7 @@ int Monkey::run() {
     out_ << "\n  script: " << fault.script.string() << std::endl;
     if (options_.shrink) shrink(fault);
   }
-  return faults_.empty() ? 0 : 1;
+  return faults_.empty() && !broken_ ? 0 : 1;
 }
 
 }  // namespace

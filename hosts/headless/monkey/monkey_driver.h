@@ -23,6 +23,7 @@ struct MonkeyOptions {
   std::string pathsDir;  // the screens' scripted paths (tests/play); empty: no late starts
   std::string outDir = "monkey-failures";
   bool shrink = true;
+  std::chrono::seconds shrinkBudget{300};  // wall time each fault's shrinking may take
   bool keepAll = false;  // every run's script goes to outDir, not only a failing one's
   std::chrono::seconds runLimit{600};  // a run still going then counts as a hang
 };

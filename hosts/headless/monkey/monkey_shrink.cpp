@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/play_script.h"
@@ -50,102 +51,107 @@ std::string waitFor(int frames) {
   return text;
 }
 
+// Lines that only pass time, from `at`, replaced by one wait of the same frames (by nothing when
+// they take none); none when one of them does more, or it is a single wait already.
+std::optional<ScriptLines> asOneWait(const ScriptLines& body, std::size_t at, std::size_t size) {
+  if (at + size > body.size() || (size == 1 && body[at].starts_with("wait "))) return std::nullopt;
+  int frames = 0;
+  for (std::size_t i = at; i < at + size; ++i) {
+    const auto lineFrames = framesOf(body[i]);
+    if (!lineFrames) return std::nullopt;
+    frames += *lineFrames;
+  }
+  ScriptLines replaced = body;
+  replaced.erase(replaced.begin() + long(at), replaced.begin() + long(at + size));
+  if (frames > 0) replaced.insert(replaced.begin() + long(at), waitFor(frames));
+  return replaced;
+}
+
+std::optional<ScriptLines> without(const ScriptLines& body, std::size_t at, std::size_t size) {
+  if (at + size > body.size()) return std::nullopt;
+  ScriptLines left = body;
+  left.erase(left.begin() + long(at), left.begin() + long(at + size));
+  return left;
+}
+
 class Shrinker {
  public:
-  Shrinker(ScriptLines body, const TrialBatch& trial, std::size_t batchSize)
-      : body_(std::move(body)), trial_(trial), batch_(std::max<std::size_t>(1, batchSize)) {}
+  Shrinker(ScriptLines body, const TrialBatch& trial, std::size_t batchSize,
+           std::chrono::steady_clock::time_point deadline)
+      : body_(std::move(body)),
+        trial_(trial),
+        batch_(std::max<std::size_t>(1, batchSize)),
+        deadline_(deadline) {}
 
   ScriptLines run() {
-    dropChunks(std::max<std::size_t>(1, body_.size() / 2));
-    dropRuns();
-    while (simplifyOne()) {
+    for (std::size_t size = body_.size() / 2; size >= 2; size /= 2) {
+      sweep([size](const ScriptLines& body, std::size_t at) {
+        return at % size == 0 ? without(body, at, size) : std::nullopt;
+      });
     }
-    dropChunks(1);
-    dropRuns();
+    dropLinesAndRuns();
+    for (std::size_t size : {3, 2, 1}) {
+      sweep([size](const ScriptLines& body, std::size_t at) { return asOneWait(body, at, size); });
+    }
+    sweep([](const ScriptLines& body, std::size_t at) -> std::optional<ScriptLines> {
+      const auto shorter = shortenedLine(body[at]);
+      if (!shorter) return std::nullopt;
+      ScriptLines changed = body;
+      changed[at] = *shorter;
+      return changed;
+    });
+    dropLinesAndRuns();
     return body_;
   }
 
  private:
-  // Takes the first candidate, in order, that still fails the same way; false when none does.
-  bool takeFirst(const std::vector<ScriptLines>& candidates) {
-    for (std::size_t from = 0; from < candidates.size(); from += batch_) {
-      const std::vector<ScriptLines> batch(
-          candidates.begin() + long(from),
-          candidates.begin() + long(std::min(candidates.size(), from + batch_)));
-      for (auto& kept : trial_(batch)) {
-        if (!kept) continue;
-        body_ = std::move(*kept);
-        return true;
-      }
+  using Edit = std::function<std::optional<ScriptLines>(const ScriptLines&, std::size_t)>;
+
+  // Single lines, then runs of two and three from every line: lines that only go together (a
+  // down and its up, background and foreground) and that the aligned chunks cut apart.
+  void dropLinesAndRuns() {
+    for (std::size_t size : {1, 2, 3}) {
+      sweep([size](const ScriptLines& body, std::size_t at) { return without(body, at, size); });
     }
-    return false;
   }
 
-  void dropChunks(std::size_t size) {
-    for (; size >= 1; size /= 2) {
-      while (!body_.empty()) {
-        std::vector<ScriptLines> candidates;
-        for (std::size_t at = 0; at < body_.size(); at += size) {
-          ScriptLines without = body_;
-          without.erase(without.begin() + long(at),
-                        without.begin() + long(std::min(body_.size(), at + size)));
-          candidates.push_back(std::move(without));
+  // Tries the edit at every line from the first on, a batch of lines at a time, and keeps the
+  // first that still fails the same way; goes on from where it was kept. Sweeps again while a
+  // sweep keeps something, a few times at most, and stops at the deadline.
+  void sweep(const Edit& edit) {
+    for (int round = 0; round < kRounds; ++round) {
+      bool kept = false;
+      for (std::size_t at = 0; at < body_.size();) {
+        if (std::chrono::steady_clock::now() > deadline_) return;
+        std::vector<ScriptLines> batch;
+        std::vector<std::size_t> where;
+        for (std::size_t p = at; p < body_.size() && batch.size() < batch_; ++p) {
+          if (auto candidate = edit(body_, p)) {
+            batch.push_back(std::move(*candidate));
+            where.push_back(p);
+          }
         }
-        if (!takeFirst(candidates)) break;
-      }
-      if (size == 1) return;
-    }
-  }
-
-  // Lines that only go together (down and up, background and foreground, a gesture's wait)
-  // and that the aligned chunks cut apart: two and three in a row, from every line.
-  void dropRuns() {
-    for (std::size_t size : {3, 2}) {
-      while (body_.size() > size) {
-        std::vector<ScriptLines> candidates;
-        for (std::size_t at = 0; at + size <= body_.size(); ++at) {
-          ScriptLines without = body_;
-          without.erase(without.begin() + long(at), without.begin() + long(at + size));
-          candidates.push_back(std::move(without));
+        if (batch.empty()) break;
+        std::vector<std::optional<ScriptLines>> results = trial_(batch);
+        const auto first = std::find_if(results.begin(), results.end(),
+                                        [](const auto& result) { return result.has_value(); });
+        if (first == results.end()) {
+          at = where.back() + 1;
+          continue;
         }
-        if (!takeFirst(candidates)) break;
+        body_ = std::move(**first);
+        at = where[std::size_t(first - results.begin())];
+        kept = true;
       }
+      if (!kept) return;
     }
   }
 
-  // One step towards a plainer script, the first that keeps the failure: a few lines that only
-  // pass time become one wait, two waits in a row one, a time or count halved.
-  bool simplifyOne() {
-    std::vector<ScriptLines> candidates;
-    for (std::size_t size : {3, 2, 1}) {
-      for (std::size_t at = 0; at + size <= body_.size(); ++at) {
-        int frames = 0;
-        bool onlyTime = true;
-        for (std::size_t i = at; i < at + size; ++i) {
-          const auto lineFrames = framesOf(body_[i]);
-          onlyTime = onlyTime && lineFrames;
-          frames += lineFrames.value_or(0);
-        }
-        const bool alreadyOneWait = size == 1 && body_[at].starts_with("wait ");
-        if (!onlyTime || alreadyOneWait) continue;
-        ScriptLines replaced = body_;
-        replaced.erase(replaced.begin() + long(at), replaced.begin() + long(at + size));
-        if (frames > 0) replaced.insert(replaced.begin() + long(at), waitFor(frames));
-        candidates.push_back(std::move(replaced));
-      }
-    }
-    for (std::size_t i = 0; i < body_.size(); ++i) {
-      if (const auto shorter = shortenedLine(body_[i])) {
-        candidates.push_back(body_);
-        candidates.back()[i] = *shorter;
-      }
-    }
-    return takeFirst(candidates);
-  }
-
+  static constexpr int kRounds = 3;
   ScriptLines body_;
   const TrialBatch& trial_;
   std::size_t batch_;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 std::string formatted(double value, bool whole) {
@@ -160,8 +166,10 @@ std::string formatted(double value, bool whole) {
 
 }  // namespace
 
-ScriptLines shrinkScript(ScriptLines body, const TrialBatch& trial, std::size_t batchSize) {
-  return Shrinker(std::move(body), trial, batchSize).run();
+ScriptLines shrinkScript(ScriptLines body, const TrialBatch& trial, std::size_t batchSize,
+                         std::chrono::seconds budget) {
+  return Shrinker(std::move(body), trial, batchSize, std::chrono::steady_clock::now() + budget)
+      .run();
 }
 
 std::optional<std::string> shortenedLine(const std::string& line) {

@@ -1,10 +1,13 @@
 // Shrinking a failing run to a short play script that still fails the same way: drop chunks of
-// the random phase (halves, quarters, ... down to single commands), then shorten what takes time
-// (waits and holds halved, fewer rub moves and drag or move steps), then drop single commands
-// once more. Each candidate is played again from the start; it is kept when it fails the same way,
-// and cut at the line where it fails. Candidates are tried in batches, as many as play at once.
+// the random phase (halves, quarters, ... down to single commands, then runs of two and three),
+// then simplify (lines that only pass time become one wait, times and counts halved), then drop
+// single lines and runs once more. Each candidate is played again from the start; it is kept when
+// it fails the same way, and cut at the line where it fails. Each edit is swept along the script,
+// a batch of lines at a time (as many as play at once), going on from where one was kept; the
+// shrinking stops at its time budget with the shortest script found so far.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -18,7 +21,8 @@ using TrialBatch =
     std::function<std::vector<std::optional<ScriptLines>>(const std::vector<ScriptLines>&)>;
 
 // The random phase `body` shrunk: the shortest found whose run fails the same way.
-ScriptLines shrinkScript(ScriptLines body, const TrialBatch& trial, std::size_t batchSize);
+ScriptLines shrinkScript(ScriptLines body, const TrialBatch& trial, std::size_t batchSize,
+                         std::chrono::seconds budget = std::chrono::seconds(300));
 
 // The line with its time or count halved, or none when there is nothing left to halve.
 std::optional<std::string> shortenedLine(const std::string& line);
