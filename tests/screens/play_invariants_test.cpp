@@ -28,6 +28,11 @@ namespace {
 
 class PlayInvariantsTest : public HeadlessTest {
  protected:
+  // The watch ends before the host it watches.
+  void TearDown() override {
+    invariants_.reset();
+    HeadlessTest::TearDown();
+  }
   // A plain layer, with the stations' exit menu over it when asked.
   HeadlessHost& openScreen(bool withExitMenu) {
     HeadlessHost& game = startHost(SceneApplication::factory([this, withExitMenu] {

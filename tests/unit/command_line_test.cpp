@@ -16,9 +16,9 @@ CommandLine parse(std::vector<const char*> arguments) {
 }
 
 TEST(CommandLine, ReadsTheOptions) {
-  const CommandLine line =
-      parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7", "--data-dir", "d",
-             "--assets", "p", "--frames", "30", "--renderer", "gles"});
+  const CommandLine line = parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7",
+                                  "--data-dir", "d", "--assets", "p", "--frames", "30",
+                                  "--renderer", "gles", "--screen", "snapshot", "--invariants"});
   EXPECT_TRUE(line.errors.empty());
   EXPECT_TRUE(line.headless);
   EXPECT_FALSE(line.help);
@@ -29,7 +29,10 @@ TEST(CommandLine, ReadsTheOptions) {
   EXPECT_EQ(line.assetsDir, "p");
   EXPECT_EQ(line.frames, 30u);
   EXPECT_EQ(line.renderer, WindowRenderer::Gles);
+  EXPECT_EQ(line.screen, "snapshot");
+  EXPECT_TRUE(line.invariants);
   EXPECT_EQ(parse({}).renderer, WindowRenderer::Software) << "the default";
+  EXPECT_FALSE(parse({}).invariants);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
 }
@@ -63,6 +66,7 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
       {{"--script"}, "--script needs FILE"},
       {{"--station", "0"}, "bad value for --station: \"0\" (1 to 10)"},
       {{"--station", "11"}, "bad value for --station: \"11\" (1 to 10)"},
+      {{"--screen", "map"}, "bad value for --screen: \"map\" (snapshot)"},
       {{"--seed", "-1"}, "bad value for --seed: \"-1\" (0 to 4294967295, default 1)"},
       {{"--frames", "0"}, "bad value for --frames: \"0\" (1 or more, default: no limit)"},
       {{"--frames", "12x"}, "bad value for --frames: \"12x\" (1 or more, default: no limit)"},
