@@ -16,8 +16,8 @@ struct OpenDialog {
   std::string name;           // for messages: "exit dialog", "privacy page"
 };
 
-// The dialog open over the running scene: a station's or the snapshot's exit dialog, the main
-// menu's exit dialog or privacy page. None while a transition runs.
+// The dialog open over the running scene: the exit dialog of a station, the map or the snapshot
+// scene; the main menu's exit dialog or privacy page. None while a transition runs.
 std::optional<OpenDialog> openDialog();
 // Whether `node` is the dialog's owner or lies below it.
 bool isPartOf(const engine::Node* node, const OpenDialog& dialog);
