@@ -128,8 +128,8 @@ void FileDownloader::download(const DownloadTask& task) {
       if (SuccessCallback success = alive->owner->onFileTaskSuccess) success(task);
       return;
     }
-    log("DOWNLOAD: %s: %s failed: %s", task.batchId.c_str(), printableText(task.requestURL).c_str(),
-        outcome.text.c_str());
+    log("DOWNLOAD: %s: \"%s\" failed: %s", task.batchId.c_str(),
+        printableText(task.requestURL).c_str(), printableText(outcome.text).c_str());
     if (ErrorCallback error = alive->owner->onTaskError) {
       error(task, outcome.error, outcome.internal, outcome.text);
     }
