@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
+#include "promo/loading_screen_timing.h"
 #include "promo/promotion_documents.h"
 #include "promo/promotion_server.h"
 
@@ -128,10 +129,7 @@ void Promotion::onHttpRequestCompleted2(const HttpResponse& response) {
   newAppsPictureUrl_ = rules.newAppsPictureUrl;
   promotedAppId_ = rules.promotedAppId;
   promotionPictureUrl_ = rules.promotionPictureUrl;
-  // A field that is not a number leaves its setting as it was.
-  if (rules.useCase) store.setInt(keys::kUseCase, *rules.useCase);
-  if (rules.load) store.setInt(keys::kLoad, *rules.load);
-  if (rules.show) store.setInt(keys::kShow, *rules.show);
+  storeLoadingScreenTiming(rules, OutOfRange::Logged);
   if (!newAppsPictureUrl_.empty()) downLoadImageThumb();
   if (!promotionPictureUrl_.empty()) downLoadImagePro();
 }

@@ -224,6 +224,54 @@ INSTANTIATE_TEST_SUITE_P(EachKind, PromotionPictureFaultTest,
                                                             true, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The loading screen's values from the rules document are stored only within what a loading
+// screen can take; one out of its range keeps the launch value and says so.
+struct TimingCase {
+  const char* name;
+  const char* sent;  // useCase,load,show as the server sends them
+  int useCase, load, show;
+  const char* refused;  // the log's words for the refused value, or none
+  friend void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromotionTimingTest : public PromotionTest,
+                            public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(PromotionTimingTest, StoresOnlyValuesALoadingScreenCanTake) {
+  const TimingCase& timing = GetParam();
+  LocalPromoServer server({"--timing", timing.sent});
+  HeadlessHost& game = startGame(server.address());
+  game.advanceFrames(kFramesForEverything);
+  EXPECT_EQ(store().getInt(keys::kUseCase), timing.useCase);
+  EXPECT_EQ(store().getInt(keys::kLoad), timing.load);
+  EXPECT_EQ(store().getInt(keys::kShow), timing.show);
+  std::vector<std::string> refusals;
+  for (const std::string& line : game.logLines()) {
+    if (line.find("PROMO: the rules document's") == 0) refusals.push_back(line);
+  }
+  if (timing.refused) {
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find(timing.refused), std::string::npos) << refusals[0];
+  } else {
+    EXPECT_EQ(refusals, std::vector<std::string>{});
+  }
+  expectTheGameGoesOn(game);
+  EXPECT_EQ(store().getInt(keys::kUseCase), timing.useCase) << "the overlay stored it again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PromotionTimingTest,
+    ::testing::Values(TimingCase{"LowestOfEach", "1,1,0", 1, 1, 0, nullptr},
+                      TimingCase{"HighestOfEach", "3,20,20", 3, 20, 20, nullptr},
+                      TimingCase{"UseCaseBelow", "0,4,2", 2, 4, 2, "useCase 0 is outside 1 to 3"},
+                      TimingCase{"UseCaseAbove", "4,4,2", 2, 4, 2, "useCase 4 is outside 1 to 3"},
+                      TimingCase{"LoadBelow", "1,0,2", 1, 5, 2, "load 0 is outside 1 to 20"},
+                      TimingCase{"LoadAbove", "1,21,2", 1, 5, 2, "load 21 is outside 1 to 20"},
+                      TimingCase{"LoadHuge", "1,2147483647,2", 1, 5, 2, "load 2147483647"},
+                      TimingCase{"ShowBelow", "1,4,-1", 1, 4, 1, "show -1 is outside 0 to 20"},
+                      TimingCase{"ShowAbove", "1,4,21", 1, 4, 1, "show 21 is outside 0 to 20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PromotionTest, WithoutAnAddressNothingIsAskedAndNothingWillCome) {
   LocalPromoServer server;
   HeadlessHost& game = startGame("");

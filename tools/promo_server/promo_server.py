@@ -42,8 +42,8 @@ def exit_document(base):
             "</ids><img>%s/pictures/exitImage.png</img>" % base)
 
 
-def rules_document(base, switches=("on", "on")):
-    return ("first=%s|second=%s|useCase=1|load=4|show=2" % switches +
+def rules_document(base, switches=("on", "on"), timing=("1", "4", "2")):
+    return ("first=%s|second=%s|" % switches + "useCase=%s|load=%s|show=%s" % timing +
             "|newApps=net.quorvane.dress,net.quorvane.stars,net.quorvane.garden,net.quorvane.fish"
             "|newImage=%s/pictures/newImage.png|promoted=net.quorvane.dressparty"
             "|promoImage=%s/pictures/adImage.png" % (base, base))
@@ -80,7 +80,8 @@ class Handler(BaseHTTPRequestHandler):
         if path == EXIT_PATH:
             name, body, kind = "exit", exit_document(base).encode(), "text/xml"
         elif path == RULES_PATH:
-            name, body, kind = "rules", rules_document(base, self.server.switches).encode(), "text/plain"
+            name, kind = "rules", "text/plain"
+            body = rules_document(base, self.server.switches, self.server.timing).encode()
         elif path in PICTURE_PATHS:
             name, file_name = PICTURE_PATHS[path]
             with open(os.path.join(self.server.pictures, file_name), "rb") as picture:
@@ -153,9 +154,10 @@ class PromoServer(ThreadingHTTPServer):
     allow_reuse_address = True
 
     def __init__(self, port, pictures, faults, slow_seconds, verbose, request_log,
-                 switches=("on", "on")):
+                 switches=("on", "on"), timing=("1", "4", "2")):
         super().__init__(("127.0.0.1", port), Handler)
         self.switches = switches
+        self.timing = timing
         self.request_log = request_log
         self.pictures = pictures
         self.faults = faults
@@ -197,6 +199,13 @@ def switches_argument(text):
     return switches
 
 
+def timing_argument(text):
+    timing = tuple(text.split(","))
+    if len(timing) != 3 or any("|" in value for value in timing):
+        raise argparse.ArgumentTypeError("timing is USECASE,LOAD,SHOW")
+    return timing
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0, help="0: a free port")
@@ -213,10 +222,13 @@ def main():
     parser.add_argument("--switches", type=switches_argument, default=("on", "on"),
                         metavar="FIRST,SECOND", help="the rules document's two switches, "
                         "each on or off (default on,on)")
+    parser.add_argument("--timing", type=timing_argument, default=("1", "4", "2"),
+                        metavar="USECASE,LOAD,SHOW", help="the rules document's loading-screen "
+                        "values, sent as they are given (default 1,4,2)")
     options = parser.parse_args()
 
     server = PromoServer(options.port, options.pictures, options.fault, options.slow_seconds,
-                         options.verbose, options.request_log, options.switches)
+                         options.verbose, options.request_log, options.switches, options.timing)
     # A test stops the server with SIGTERM: end as after Ctrl-C.
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
     if options.until_stdin_closes:
