@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class Promotion : public engine::Object {
   // One row of the picture table (file name, settings keys, batch id).
   struct PictureKind;
 
+  // A picture not yet reported when the downloader goes is told in the log as cancelled.
+  ~Promotion() override;
+
   int completionCount() const { return completionCount_; }
   const std::array<std::string, 4>& exitIds() const { return exitIds_; }
   const std::string& promotedAppId() const { return promotedAppId_; }
@@ -65,6 +69,7 @@ class Promotion : public engine::Object {
   void requestPicture(const PictureKind& kind, bool& requested, const std::string& url);
 
   std::shared_ptr<engine::FileDownloader> downloader_;
+  std::set<std::string> picturesUnderWay_;  // batch ids requested and not yet reported
   int completionCount_ = 0;
   bool exitPictureRequested_ = false;
   bool promotionPictureRequested_ = false;

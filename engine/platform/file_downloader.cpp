@@ -136,8 +136,10 @@ void FileDownloader::download(const DownloadTask& task) {
   };
 
   if (!isFetchableUrl(task.requestURL)) {
-    pacing.finish(ticket, [report] {
-      report({}, {.error = DownloadError::NotAllowed, .text = "only http and https are fetched"});
+    pacing.finish(ticket, [report, task] {
+      report({},
+             {.error = DownloadError::NotAllowed,
+              .text = task.requestURL.empty() ? "no address" : "only http and https are fetched"});
     });
     return;
   }

@@ -3,6 +3,7 @@
 // the settings store and on disk, with a good server and with each way a server fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "app/settings_keys.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/network_pacing.h"
 #include "engine/platform/png_check.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
@@ -223,6 +225,107 @@ INSTANTIATE_TEST_SUITE_P(EachKind, PromotionPictureFaultTest,
                                            OneFailedPicture{"NewApps", "new-apps-picture", true,
                                                             true, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every promotion request that does not bring what it asked for leaves one PROMO: line with the
+// status or the reason, a request the game cancels included: the splash moving on before the
+// documents came, a relaunch before the pictures came.
+struct UnbroughtCase {
+  const char* name;
+  std::vector<std::string> serverOptions;
+  int slowFromFrame;               // from this frame on, answers take 200 frames; 0: never
+  int frames;                      // then run this long, and end the game
+  std::vector<std::string> lines;  // the start of each PROMO: line
+  friend void PrintTo(const UnbroughtCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromotionRequestLogTest : public PromotionTest,
+                                public ::testing::WithParamInterface<UnbroughtCase> {};
+
+TEST_P(PromotionRequestLogTest, SaysHowEachRequestEnded) {
+  const UnbroughtCase& c = GetParam();
+  LocalPromoServer server(c.serverOptions);
+  HeadlessHost& game = startGame(server.address());
+  if (c.slowFromFrame > 0) {
+    game.advanceFrames(c.slowFromFrame);
+    NetworkPacing::instance().setDelayForLaterRequests(200);
+  }
+  game.advanceFrames(c.frames);
+  game.stop();
+  std::vector<std::string> logged;
+  for (const std::string& line : game.logLines()) {
+    if (line.rfind("PROMO:", 0) == 0) logged.push_back(line);
+  }
+  ASSERT_EQ(logged.size(), c.lines.size()) << ::testing::PrintToString(logged);
+  for (const std::string& start : c.lines) {
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [&](const std::string& line) { return line.rfind(start, 0) == 0; }),
+              1)
+        << start << " in " << ::testing::PrintToString(logged);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PromotionRequestLogTest,
+    ::testing::Values(
+        UnbroughtCase{
+            "DocumentsNotFound",
+            {"--fault", "not-found:documents"},
+            0,
+            40,
+            {"PROMO: the exit document: status 404", "PROMO: the rules document: status 404"}},
+        UnbroughtCase{
+            "DocumentsServerError",
+            {"--fault", "server-error:documents"},
+            0,
+            40,
+            {"PROMO: the exit document: status 500", "PROMO: the rules document: status 500"}},
+        UnbroughtCase{
+            "DocumentsRefused",
+            {"--fault", "refuse:documents"},
+            0,
+            40,
+            {"PROMO: the exit document: no answer (", "PROMO: the rules document: no answer ("}},
+        // The splash asks in frame 12 and shuts the requests down 5 s later.
+        UnbroughtCase{"DocumentsCancelledByTheSplash",
+                      {},
+                      1,
+                      12 + 150 + 5,
+                      {"PROMO: the exit document: cancelled before its answer came",
+                       "PROMO: the rules document: cancelled before its answer came"}},
+        UnbroughtCase{"PicturesNotFound",
+                      {"--fault", "not-found:pictures"},
+                      0,
+                      40,
+                      {"PROMO: the exit picture failed: ", "PROMO: the promotion picture failed: ",
+                       "PROMO: the new-apps picture failed: "}},
+        // The documents come in frame 15 and ask for the pictures, which a relaunch cancels.
+        UnbroughtCase{"PicturesCancelledByARelaunch",
+                      {},
+                      14,
+                      10,
+                      {"PROMO: the exit picture: cancelled before it arrived",
+                       "PROMO: the promotion picture: cancelled before it arrived",
+                       "PROMO: the new-apps picture: cancelled before it arrived"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An exit document that is not of its form is told as such, naming what is wrong; its picture is
+// asked for all the same (and fails at once, without an address), which resets the exit text.
+TEST_F(PromotionTest, AnExitDocumentNotOfItsFormSaysWhatIsWrongWithIt) {
+  LocalPromoServer server({"--fault", "not-picture:exit"});  // an HTML page for the document
+  HeadlessHost& game = startGame(server.address());
+  game.advanceFrames(kFramesForEverything);
+  std::vector<std::string> lines;
+  for (const std::string& line : game.logLines()) {
+    if (line.find("exit") != std::string::npos) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "PROMO: the exit document is not of its form (no \"<ids>\", id 0 is not a "
+                       "package name, only 1 of four ids and no picture, no picture address)",
+                       "DOWNLOAD: exitLoader: \"\" failed: no address",
+                       "PROMO: the exit picture failed: no address"}));
+  EXPECT_EQ(stored(keys::kRulesExitMetaResponce), "NULL");
+  EXPECT_FALSE(store().getBool(keys::kDownloadExitImageComplete));
+}
 
 // The loading screen's values from the rules document are stored only within what a loading
 // screen can take; one out of its range keeps the launch value and says so.
