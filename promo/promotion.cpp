@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kRequestTag = "Get Response";
 constexpr int kConnectTimeoutSeconds = 4;
 constexpr const char* kNull = "NULL";
+// Each side of a downloaded picture may be this much of its size: a few pixels off is shown.
+constexpr int kPictureMarginPercent = 125;
 
 Ref<Promotion>& slot() {
   static Ref<Promotion> promotion;
@@ -28,6 +30,7 @@ Ref<Promotion>& slot() {
 
 struct Promotion::PictureKind {
   const char* name;  // as the log says it
+  PictureSize size;  // as the screens that show it cut it: cells of fixed size, or the screen
   const char* fileName;
   const char* pathKey;
   const char* flagKey;
@@ -36,13 +39,20 @@ struct Promotion::PictureKind {
 
 namespace {
 
-const Promotion::PictureKind kExitPicture{"the exit picture", "exitImage.png", keys::kExitImagePath,
-                                          keys::kDownloadExitImageComplete, "exitLoader"};
-const Promotion::PictureKind kPromotionPicture{"the promotion picture", "adImage.png",
-                                               keys::kAdImagePath, keys::kDownloadAdImageComplete,
-                                               "promotionLoader"};
-const Promotion::PictureKind kNewAppsPicture{"the new-apps picture", "newImage.png",
-                                             keys::kNewImagePath, keys::kDownloadThumbImageComplete,
+const Promotion::PictureKind kExitPicture{"the exit picture",
+                                          {400, 400},
+                                          "exitImage.png",
+                                          keys::kExitImagePath,
+                                          keys::kDownloadExitImageComplete,
+                                          "exitLoader"};
+const Promotion::PictureKind kPromotionPicture{
+    "the promotion picture",        {960, 640},       "adImage.png", keys::kAdImagePath,
+    keys::kDownloadAdImageComplete, "promotionLoader"};
+const Promotion::PictureKind kNewAppsPicture{"the new-apps picture",
+                                             {300, 300},
+                                             "newImage.png",
+                                             keys::kNewImagePath,
+                                             keys::kDownloadThumbImageComplete,
                                              "thumbLoader"};
 
 const Promotion::PictureKind* kindOfBatch(const std::string& batchId) {
@@ -232,9 +242,17 @@ void Promotion::requestPicture(const PictureKind& kind, bool& requested, const s
 void Promotion::downloadImageFromUrl(const std::vector<std::string>& urls,
                                      const std::vector<std::string>& fileNames,
                                      const std::string& batchId) {
+  // A picture far larger than its place would cost its decoding and memory for nothing.
+  const PictureKind* kind = kindOfBatch(batchId);
+  const PictureSize largest = kind ? PictureSize{kind->size.width * kPictureMarginPercent / 100,
+                                                 kind->size.height * kPictureMarginPercent / 100}
+                                   : PictureSize{kMaxPictureSide, kMaxPictureSide};
   std::vector<DownloadUnit> units;
   for (std::size_t i = 0; i < urls.size() && i < fileNames.size(); ++i) {
-    units.push_back({.srcUrl = urls[i], .storagePath = fileNames[i], .customId = urls[i]});
+    units.push_back({.srcUrl = urls[i],
+                     .storagePath = fileNames[i],
+                     .customId = urls[i],
+                     .largestPicture = largest});
   }
   downloader_->setConnectionTimeout(kConnectTimeoutSeconds);
   downloader_->createDownloadFileTasks(units, batchId);

@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PicturesCutOff", {"--fault", "cut-off:pictures"}, true},
         FaultCase{"PicturesNotPictures", {"--fault", "not-picture:pictures"}, true},
         FaultCase{"PicturesOversized", {"--fault", "oversized:pictures"}, true},
-        FaultCase{"PicturesRedirectToFile", {"--fault", "redirect-file:pictures"}, true}),
+        FaultCase{"PicturesRedirectToFile", {"--fault", "redirect-file:pictures"}, true},
+        FaultCase{"PicturesHuge", {"--fault", "huge-picture:pictures"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed picture is charged to its own kind, whatever order the reports come in.

@@ -20,6 +20,7 @@ import struct
 import sys
 import threading
 import time
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 EXIT_PATH = "/quorvane_extra/universal/back_exit.xml"
@@ -30,11 +31,31 @@ PICTURE_PATHS = {
     "/pictures/adImage.png": ("promotion-picture", "adImage.png"),
 }
 FAULTS = ("not-found", "server-error", "refuse", "hang", "slow", "cut-off", "not-picture",
-          "oversized", "redirect-file")
+          "oversized", "redirect-file", "huge-picture")
 TARGETS = ("exit", "rules", "exit-picture", "new-apps-picture", "promotion-picture",
            "documents", "pictures", "all")
 OVERSIZED_BYTES = 9 * 1024 * 1024  # more than the game takes for a picture
 SLOW_PIECES = 20
+
+
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+_huge_picture = None
+
+
+def huge_picture():
+    """A complete, valid PNG of 4096 x 4096 black pixels: some 16 KB to send, 64 MiB once decoded."""
+    global _huge_picture
+    if _huge_picture is None:
+        side = 4096
+        rows = bytes(side + 1) * side  # each row: filter byte 0, then grey 0
+        _huge_picture = (b"\x89PNG\r\n\x1a\n" +
+                         png_chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0)) +
+                         png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b""))
+    return _huge_picture
 
 
 def exit_document(base):
@@ -132,6 +153,8 @@ class Handler(BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 pass
             self.close_connection = True
+        elif fault == "huge-picture":
+            self.answer(200, huge_picture(), "image/png")
         elif fault == "redirect-file":
             self.send_response(302)
             self.send_header("Location", "file:///etc/passwd")
