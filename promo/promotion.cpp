@@ -41,16 +41,16 @@ namespace {
 
 const Promotion::PictureKind kExitPicture{"the exit picture",
                                           {400, 400},
-                                          "exitImage.png",
+                                          kExitPictureFile,
                                           keys::kExitImagePath,
                                           keys::kDownloadExitImageComplete,
                                           "exitLoader"};
-const Promotion::PictureKind kPromotionPicture{
-    "the promotion picture",        {960, 640},       "adImage.png", keys::kAdImagePath,
-    keys::kDownloadAdImageComplete, "promotionLoader"};
+const Promotion::PictureKind kPromotionPicture{"the promotion picture",        {960, 640},
+                                               kPromotionPictureFile,          keys::kAdImagePath,
+                                               keys::kDownloadAdImageComplete, "promotionLoader"};
 const Promotion::PictureKind kNewAppsPicture{"the new-apps picture",
                                              {300, 300},
-                                             "newImage.png",
+                                             kNewAppsPictureFile,
                                              keys::kNewImagePath,
                                              keys::kDownloadThumbImageComplete,
                                              "thumbLoader"};

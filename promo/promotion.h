@@ -16,6 +16,11 @@
 #include "engine/platform/file_downloader.h"
 #include "engine/platform/http_client.h"
 
+// The pictures the downloader writes into the writable directory.
+inline constexpr const char* kExitPictureFile = "exitImage.png";
+inline constexpr const char* kPromotionPictureFile = "adImage.png";
+inline constexpr const char* kNewAppsPictureFile = "newImage.png";
+
 // The paths of the two documents on the promotion server.
 inline constexpr const char* kExitDocumentPath = "/quorvane_extra/universal/back_exit.xml";
 inline constexpr const char* kRulesDocumentPath =

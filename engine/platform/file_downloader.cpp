@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/png_check.h"
+#include "engine/platform/temporary_file.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,9 @@ bool endsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A fresh, empty temporary file beside the target, so the rename stays on one file system.
+// A fresh, empty temporary file beside the target (temporary_file.h).
 std::string makeTemporaryBeside(const std::string& target) {
-  const fs::path path(target);
-  std::string pattern =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string pattern = temporaryPatternBeside(target);
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return {};
   close(fd);
