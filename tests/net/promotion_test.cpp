@@ -328,6 +328,19 @@ TEST_F(PromotionTest, AnExitDocumentNotOfItsFormSaysWhatIsWrongWithIt) {
   EXPECT_FALSE(store().getBool(keys::kDownloadExitImageComplete));
 }
 
+// The main menu makes its promotion overlay when it enters, after it has written "isAdShowing"
+// false, so the overlay's answers come after that write: with the privacy modal coming in, the
+// key stays true.
+TEST_F(PromotionTest, TheMainMenusOverlayAnswersComeAfterTheMenuEntered) {
+  LocalPromoServer server({"--switches", "off,on"});
+  HeadlessHost& game = startGame(server.address());
+  game.advanceSeconds(7.5);
+  ASSERT_EQ(mainLayerClassName(Director::instance().getRunningScene()), "MainMenu");
+  EXPECT_TRUE(store().getBool(keys::kIsAdShowing));
+  EXPECT_EQ(server.requestsFor(LocalPromoServer::kRulesDocument), 2)
+      << "the splash's and the overlay's";
+}
+
 // The loading screen's values from the rules document are stored only within what a loading
 // screen can take; one out of its range keeps the launch value and says so.
 struct TimingCase {
