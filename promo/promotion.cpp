@@ -39,21 +39,24 @@ struct Promotion::PictureKind {
 
 namespace {
 
-const Promotion::PictureKind kExitPicture{"the exit picture",
-                                          {400, 400},
-                                          kExitPictureFile,
-                                          keys::kExitImagePath,
-                                          keys::kDownloadExitImageComplete,
-                                          "exitLoader"};
-const Promotion::PictureKind kPromotionPicture{"the promotion picture",        {960, 640},
-                                               kPromotionPictureFile,          keys::kAdImagePath,
-                                               keys::kDownloadAdImageComplete, "promotionLoader"};
-const Promotion::PictureKind kNewAppsPicture{"the new-apps picture",
-                                             {300, 300},
-                                             kNewAppsPictureFile,
-                                             keys::kNewImagePath,
-                                             keys::kDownloadThumbImageComplete,
-                                             "thumbLoader"};
+const Promotion::PictureKind kExitPicture{.name = "the exit picture",
+                                          .size = {400, 400},
+                                          .fileName = kExitPictureFile,
+                                          .pathKey = keys::kExitImagePath,
+                                          .flagKey = keys::kDownloadExitImageComplete,
+                                          .batchId = "exitLoader"};
+const Promotion::PictureKind kPromotionPicture{.name = "the promotion picture",
+                                               .size = {960, 640},
+                                               .fileName = kPromotionPictureFile,
+                                               .pathKey = keys::kAdImagePath,
+                                               .flagKey = keys::kDownloadAdImageComplete,
+                                               .batchId = "promotionLoader"};
+const Promotion::PictureKind kNewAppsPicture{.name = "the new-apps picture",
+                                             .size = {300, 300},
+                                             .fileName = kNewAppsPictureFile,
+                                             .pathKey = keys::kNewImagePath,
+                                             .flagKey = keys::kDownloadThumbImageComplete,
+                                             .batchId = "thumbLoader"};
 
 const Promotion::PictureKind* kindOfBatch(const std::string& batchId) {
   for (const auto* kind : {&kExitPicture, &kPromotionPicture, &kNewAppsPicture}) {

@@ -28,6 +28,8 @@ inline constexpr const char* kRulesDocumentPath =
 
 // Asks the promotion server for one of its documents; the answer reaches `callback` while
 // `target` lives (the request holds it weakly, so a late answer for a destroyed screen is dropped).
+// A request that does not bring the document (a status, no answer, cancelled, dropped) is told in
+// one "PROMO:" line.
 void requestPromotionDocument(const char* path, engine::Object* target,
                               engine::HttpClient::Callback callback);
 
@@ -38,6 +40,8 @@ class Promotion : public engine::Object {
   // Ends the singleton as the end of the process would (hosts, when the game ends): its
   // downloads are cancelled and the next instance() starts afresh.
   static void destroyInstance();
+  // A picture not yet reported when the downloader goes is told in the log as cancelled.
+  ~Promotion() override;
 
   // Requests the documents that are still needed.
   void callForLinks();
@@ -58,11 +62,8 @@ class Promotion : public engine::Object {
   void progressCallback(const engine::DownloadTask& task, int64_t bytesReceived,
                         int64_t totalBytesReceived, int64_t totalBytesExpected);
 
-  // One row of the picture table (file name, settings keys, batch id).
+  // One row of the picture table (its name in the log, size, file name, settings keys, batch id).
   struct PictureKind;
-
-  // A picture not yet reported when the downloader goes is told in the log as cancelled.
-  ~Promotion() override;
 
   int completionCount() const { return completionCount_; }
   const std::array<std::string, 4>& exitIds() const { return exitIds_; }
