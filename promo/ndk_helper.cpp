@@ -99,8 +99,10 @@ void NDKHelper::ReceiveMessageText(const std::string& text) {
   json_error_t error;
   json_t* root = json_loadb(text.data(), text.size(), 0, &error);
   if (!root) {
-    std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
-    engine::log("bridge: message refused: not JSON (line %d: %s)", error.line, error.text);
+    // jansson quotes the text near the error, which came from the phone side.
+    const std::string why = engine::printableText(error.text);
+    std::fprintf(stderr, "error: on line %d: %s\n", error.line, why.c_str());
+    engine::log("bridge: message refused: not JSON (line %d: %s)", error.line, why.c_str());
     return;
   }
   HandleMessage(json_object_get(root, "calling_method_name"),

@@ -12,6 +12,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/node_visibility.h"
 #include "engine/scene/sprite.h"
+#include "promo/loading_screen_timing.h"
 #include "promo/ndk_helper.h"
 #include "promo/privacy_page.h"
 #include "promo/promotion.h"
@@ -136,9 +137,7 @@ void mainAd::onHttpRequestCompleted(const HttpResponse& response) {
   secondSwitch_ = rules.secondSwitch;
   newAppIds_ = rules.newAppIds;
   promotedAppId_ = rules.promotedAppId;
-  if (rules.useCase) store.setInt(keys::kUseCase, *rules.useCase);
-  if (rules.load) store.setInt(keys::kLoad, *rules.load);
-  if (rules.show) store.setInt(keys::kShow, *rules.show);
+  storeLoadingScreenTiming(rules, OutOfRange::Quiet);
 
   const std::string newAppsPicture = store.getString(keys::kNewImagePath, kNull);
   if (newAppsOnDisk_ && newAppsPicture != kNull && newImg_) {

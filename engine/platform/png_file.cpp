@@ -8,10 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/temporary_file.h"
 
 namespace engine {
 
@@ -90,12 +90,8 @@ bool savePngFile(SDL_Surface* picture, const std::string& path) {
     return false;
   }
 
-  const std::filesystem::path target(path);
-  // Hidden and unique, beside the target so the rename stays on one file system.
-  std::string temp = target.parent_path().string();
-  if (!temp.empty()) temp.push_back('/');
-  temp.push_back('.');
-  temp.append(target.filename().string()).append(".XXXXXX");
+  // Hidden and unique, beside the target (temporary_file.h).
+  std::string temp = temporaryPatternBeside(path);
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
     log("PNG: cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));

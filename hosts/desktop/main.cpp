@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demo/demo_application.h"
+#include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "hosts/common/asset_pack.h"
 #include "hosts/desktop/command_line.h"
@@ -34,9 +35,16 @@ std::string userDataDir() {
   return (fs::path(home && *home ? home : ".") / ".local/share/mirabloom").string();
 }
 
+// Reads the store as it stands, in a folder that takes writes or not, and changes nothing in it.
 int printSettings(const std::string& dataDir) {
+  const fs::path file = fs::path(dataDir) / "settings.sqlite";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    std::printf("no settings are stored yet in %s\n", engine::printableText(dataDir).c_str());
+    return kExitOk;
+  }
   engine::SettingsStore store;
-  if (!store.open((fs::path(dataDir) / "settings.sqlite").string())) return kExitFailed;
+  if (!store.openReadOnly(file.string())) return kExitFailed;
   for (const auto& entry : store.entries()) {
     std::printf("%s\n", engine::formatSettingsEntry(entry).c_str());
   }

@@ -64,7 +64,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::prepareEngine() {
-  prepareHostStorage(config_.assetsDir, config_.dataDir);
+  storageWarning_ = prepareHostStorage(config_.assetsDir, config_.dataDir);
 
   resetEngineState();
   Director& director = Director::instance();

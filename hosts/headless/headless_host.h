@@ -107,6 +107,10 @@ class HeadlessHost {
   void foreground();
   bool isInBackground() const { return inBackground_; }
 
+  // Why nothing (or no setting) will be saved in the data directory, from the last start; empty
+  // when it takes the game's files (host_storage.h).
+  const std::string& storageWarning() const { return storageWarning_; }
+
   // Nodes of the running scene (see node_path.h) -----------------------------------------------
   engine::Node* findNode(std::string_view path) const;
 
@@ -138,6 +142,7 @@ class HeadlessHost {
   std::unique_ptr<engine::Application> application_;
   std::unique_ptr<engine::Renderer> renderer_;
   std::vector<std::string> logLines_;
+  std::string storageWarning_;
   int logSink_ = 0;
   std::unique_ptr<SimulatedPhone> phone_;
   bool fingerDown_ = false;

@@ -91,7 +91,10 @@ int runHeadless(const HeadlessRunOptions& options) {
                        options.promotionServer});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     host.recordFrameTimes(!options.frameTimesPath.empty());
-    if (host.start()) {
+    const bool started = host.start();
+    // The log is silenced here, and a run that saves nothing must not pass unremarked.
+    if (!host.storageWarning().empty()) std::fprintf(stderr, "%s\n", host.storageWarning().c_str());
+    if (started) {
       passed = runner.run(parsePlayScript(text, besideScript(options.scriptPath)));
     } else {
       std::cout << "FAIL at start: the application did not start\nFAIL" << std::endl;
