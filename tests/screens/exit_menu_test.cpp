@@ -2,6 +2,7 @@
 // station's frame buttons, the back key opens the dialog at once, and the banner stays hidden
 // under the loading screen. Then its closing, with and without the loading screen up, on a
 // station opened directly and on one reached from the main menu.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ struct ClosingCase {
   bool afterTheMainMenu;  // its visit left "isOnMain" and "bannerAllowed" set
   bool loadingUp;         // the loading screen is still up when the dialog closes
   bool bannerHidden;      // closing hides the banner again
+  friend void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitMenuClosingTest : public ExitMenuTest,
