@@ -56,8 +56,6 @@ constexpr int kPerfumeStep = 10;
 constexpr int kAllSteps = 14;
 // A step played by the test itself is waited out with some room, as it may have begun earlier.
 constexpr double kRoom = 0.1;
-// From the opening of the reward popup until its buttons have come in.
-constexpr double kPopupComesIn = 1.6;
 
 // After SetUp the alarm clock still rings: playSteps(0) waits until the phone is live.
 class ContestAnnTest : public StationTest {
@@ -117,11 +115,7 @@ class ContestAnnTest : public StationTest {
       };
       steps_.play(host(), fromTheFirstTouch, step.nextLiveAfter, step.tool);
     }
-    if (stepsDone_ == kAllSteps && steps_.underWay()) {
-      steps_.settle(
-          host(), [this] { return node("@levelUpMenu") != nullptr; }, "the reward popup");
-      host().advanceSeconds(kPopupComesIn);
-    }
+    if (stepsDone_ == kAllSteps) awaitTheRewardPopup(steps_);
     steps_.settle(host());
   }
   // The test has played the next step itself: wait for the next tool.

@@ -53,8 +53,6 @@ const Step kSteps[] = {
 constexpr int kAllSteps = 11;
 // A step played by the test itself is waited out with some room, as it may have begun earlier.
 constexpr double kRoom = 0.1;
-// From the opening of the reward popup until its buttons have come in.
-constexpr double kPopupComesIn = 1.6;
 
 class SpaTest : public StationTest {
  protected:
@@ -98,16 +96,11 @@ class SpaTest : public StationTest {
   void playSteps(int count) {
     for (; stepsDone_ < count; ++stepsDone_) {
       const Step& step = kSteps[stepsDone_];
-      const auto gesture = [&](std::uint64_t& completed) {
-        return gestureAnswers(step, completed);
-      };
-      steps_.play(host(), gesture, step.nextLiveAfter, step.tool);
+      steps_.play(
+          host(), [&](std::uint64_t& completed) { return gestureAnswers(step, completed); },
+          step.nextLiveAfter, step.tool);
     }
-    if (stepsDone_ == kAllSteps && steps_.underWay()) {
-      steps_.settle(
-          host(), [this] { return node("@levelUpMenu") != nullptr; }, "the reward popup");
-      host().advanceSeconds(kPopupComesIn);
-    }
+    if (stepsDone_ == kAllSteps) awaitTheRewardPopup(steps_);
     steps_.settle(host());
   }
   // The test has played the next step itself: wait for the hint of the one after.

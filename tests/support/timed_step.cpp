@@ -46,12 +46,12 @@ void expectTimedStep(HeadlessHost& host, const TimedStep& step,
     return;
   }
   EXPECT_FALSE(happened()) << what << ": already, a frame before " << secondsText(step.seconds);
-  runUntil(host, last + 1);  // the question may have run frames of its own
+  runUntil(host, last);  // unless the question has run that far itself
   EXPECT_TRUE(happened()) << what << ": not yet, a frame after " << secondsText(step.seconds);
 }
 
 void waitOut(HeadlessHost& host, const TimedStep& step) {
-  runUntil(host, lastFrame(step) + 1);
+  runUntil(host, lastFrame(step));
 }
 
 void StepChain::play(HeadlessHost& host,

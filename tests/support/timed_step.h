@@ -3,11 +3,12 @@
 // A step of d seconds that starts in frame k (the frame of the touch that starts it, or a
 // scene's first frame) ends where docs/frame-loop.md puts a wait of d run from input: in frame
 // k + n − 1, n = max(1, ⌈30·d − 0.00003⌉). Asked just before that frame runs, it has not
-// happened yet; asked once the frame after it has run, it has. That one frame of room is for a
-// step made of parts whose frames round up separately.
+// happened yet; asked once it has run, it has. A touch asked then lands in the frame after:
+// input is handled before the frame's actions.
 //
 // The question may run frames of its own: a touch on the next tool asks whether that tool is
-// live yet, and starts the next step when it is.
+// live yet, and starts the next step when it is. Its second asking then comes a frame later,
+// once the first touch's finger is up.
 //
 //   const TimedStep flight{framesRun(), 0.7};  // just before the touch
 //   game.tap(at("@dec11"));
@@ -29,12 +30,12 @@ struct TimedStep {
   double seconds;
 };
 
-// Runs the host to just before the step's last frame and expects `happened` false, then to a
-// frame after it and expects `happened` true.
+// Runs the host to just before the step's last frame and expects `happened` false, then through
+// that frame and expects `happened` true.
 void expectTimedStep(HeadlessHost& host, const TimedStep& step,
                      const std::function<bool()>& happened, const std::string& what);
 
-// Runs the host until a frame after the step's last frame, without asking: the step is over.
+// Runs the host through the step's last frame, without asking: the step is over.
 void waitOut(HeadlessHost& host, const TimedStep& step);
 
 // A station's steps played in turn, each one's tool going live when the step before has run its
