@@ -1,6 +1,6 @@
 // StationTest: the headless fixture for one station, opened straight from the game's own
 // application (as "--station N" does): nodes by path, taps on them, the sounds started since a
-// mark and the running screen.
+// mark, the running screen and the reward popup at the end.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "engine/scene/sprite.h"
 #include "stations/station_registry.h"
 #include "support/headless_test.h"
+#include "support/timed_step.h"
 
 class StationTest : public HeadlessTest {
  protected:
@@ -67,4 +68,14 @@ class StationTest : public HeadlessTest {
   std::string runningLayer() const {
     return mainLayerClassName(engine::Director::instance().getRunningScene());
   }
+
+  // The reward popup that the station's last step opens: its opening seen from both sides when
+  // that step is under way in `steps`, then the wait until its buttons have come in.
+  void awaitTheRewardPopup(StepChain& steps) {
+    if (!steps.underWay()) return;
+    steps.settle(
+        host(), [this] { return node("@levelUpMenu") != nullptr; }, "the reward popup");
+    host().advanceSeconds(kRewardPopupComesIn);
+  }
+  static constexpr double kRewardPopupComesIn = 1.6;
 };
