@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/game_log.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -74,7 +75,7 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
       // Hidden until the next "showAd", also after a refused report: an unfitted scene must not
       // lie under it.
       SendMessageWithParams("hideAd", nullptr);
-      engine::log("breaked here");
+      gameLog("breaked here");
       return;
     }
     // A target destroyed since it registered gets nothing.
@@ -87,20 +88,20 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
 
 void NDKHelper::ReceiveMessageText(const std::string& text) {
   if (text.size() > kMaxBridgeMessageBytes) {
-    engine::log("bridge: message of %zu bytes refused (at most %zu)", text.size(),
+    engine::log("BRIDGE: message of %zu bytes refused (at most %zu)", text.size(),
                 kMaxBridgeMessageBytes);
     return;
   }
   // jansson passes over a raw NUL right after a number and takes the message without it.
   if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
-    engine::log("bridge: message refused: NUL byte at offset %zu", nul);
+    engine::log("BRIDGE: message refused: NUL byte at offset %zu", nul);
     return;
   }
   json_error_t error;
   json_t* root = json_loadb(text.data(), text.size(), 0, &error);
   if (!root) {
     std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
-    engine::log("bridge: message refused: not JSON (line %d: %s)", error.line, error.text);
+    engine::log("BRIDGE: message refused: not JSON (line %d: %s)", error.line, error.text);
     return;
   }
   HandleMessage(json_object_get(root, "calling_method_name"),
@@ -112,7 +113,7 @@ void SendMessageWithParams(const std::string& methodName, engine::Value* methodP
   if (methodName.empty()) return;
   json_t* name = json_stringn(methodName.data(), methodName.size());
   if (!name) {
-    engine::log("bridge: method name is not UTF-8, message dropped");
+    engine::log("BRIDGE: method name is not UTF-8, message dropped");
     return;
   }
   json_t* message = json_object();

@@ -1,5 +1,6 @@
 #include "scenes/main_ad.h"
 
+#include "app/game_log.h"
 #include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
@@ -226,7 +227,7 @@ bool mainAd::promotionShown() const {
 
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
   if (startGuard_) return false;
-  log("inside promotion classs touch");
+  gameLog("inside promotion classs touch");
   const Vec2 p = touch->getLocation();
   const bool touchesOn = isSceneTouchEnable();
   if (touchesOn && promotionShown() && visibleHolds(adCross_, p)) {
@@ -249,9 +250,9 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
     closePrivacyModal(kPause);
   } else if (privacyBtn_ && !privacyBtn_->isVisible() && visibleHolds(privacyLink_, p)) {
     privacyLink_->setVisible(false);
-    log("current opacity = %d", privacyLink_->getOpacity());
+    gameLog("current opacity = %d", privacyLink_->getOpacity());
     disableSceneTouch();
-    log("me clicked");
+    gameLog("me clicked");
     UrlOpener::shared().openUrl(privacyPage());
     privacyOpen_ = false;
     playPolicyOut();
@@ -298,7 +299,7 @@ void mainAd::closePrivacyModal(float seconds) {
 }
 
 void mainAd::exitTests(Vec2 worldPoint) {
-  log("inside exit touch");
+  gameLog("inside exit touch");
   const ExitDialog::Button button = exit_.buttonAt(worldPoint);
   if (button == ExitDialog::Button::None) return;
   if (button == ExitDialog::Button::Yes) {

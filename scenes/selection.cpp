@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/game_log.h"
 #include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/input/event_dispatcher.h"
@@ -115,7 +115,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch*, Event*) {
 void GamePlaySceneSelection::onStationButton(int index) {
   chosen_ = index;
   if (busy_ || !isSceneTouchEnable()) return;
-  log("touch is working");
+  gameLog("touch is working");
   busy_ = true;
   homeMenu_->setEnabled(false);
   if (birds_) birds_->setVisible(false);

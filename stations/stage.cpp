@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/game_log.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/motion_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
@@ -422,7 +422,7 @@ void GamePlaySceneStage::dance() {
   for (Node* button : {replayButton_, static_cast<Node*>(cameraButton())}) {
     if (button->getScale() < 0.3f) pop(button);
   }
-  log("dplave value = %d", slotMove_[2]);
+  gameLog("dplave value = %d", slotMove_[2]);
   playSlotsFrom(0);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "hosts/common/nearest_name.h"
 #include "promo/promotion_server.h"
 
 namespace {
@@ -177,6 +178,20 @@ const Option* findOption(std::string_view argument) {
   return nullptr;
 }
 
+// What is wrong with an argument no option answers to, with the option it was probably meant to be.
+std::string unknownArgument(std::string_view argument) {
+  std::vector<std::string_view> names;
+  for (const Option& option : options()) names.emplace_back(option.name);
+  if (argument.starts_with("-"))
+    return "unknown option " + std::string(argument) + didYouMean(argument, names);
+  // A bare word: a value without its option, or an option without its dashes.
+  for (std::string_view& name : names) name.remove_prefix(2);
+  const auto nearest = nearestName(argument, names);
+  return "unexpected argument \"" + std::string(argument) + "\"" +
+         (nearest ? " (did you mean --" + *nearest + "?)"
+                  : std::string(" (options start with --)"));
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -185,7 +200,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const std::string_view argument = argv[i];
     const Option* option = findOption(argument);
     if (!option) {
-      line.errors.push_back("unknown option " + std::string(argument));
+      line.errors.push_back(unknownArgument(argument));
       continue;
     }
     if (!takesValue(*option)) {

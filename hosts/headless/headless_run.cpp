@@ -2,12 +2,14 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
 
 #include "engine/core/log.h"
 #include "hosts/headless/headless_host.h"
@@ -20,12 +22,20 @@ namespace {
 // Log lines shown after a failed run, to see what led to it.
 constexpr std::size_t kLogTail = 40;
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The file's text; without it, why it could not be read in `reason` ("No such file or directory").
+std::optional<std::string> readFile(const std::string& path, std::string* reason = nullptr) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::string text;
+  if (file) {
+    char buffer[4096];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get())) {
+      text.append(buffer, read);
+    }
+    if (!std::ferror(file.get())) return text;
+  }
+  // A directory opens but does not read: errno says so (EISDIR).
+  if (reason) *reason = std::strerror(errno);
+  return std::nullopt;
 }
 
 // A data directory made for this run only.
@@ -69,9 +79,11 @@ void printLogTail(const HeadlessHost& host) {
 int runHeadless(const HeadlessRunOptions& options) {
   std::string text = options.builtInScript;
   if (options.scriptPath) {
-    auto loaded = readFile(*options.scriptPath);
+    std::string reason;
+    auto loaded = readFile(*options.scriptPath, &reason);
     if (!loaded) {
-      std::cout << "FAIL at start: cannot read " << *options.scriptPath << "\nFAIL" << std::endl;
+      std::cout << "FAIL at start: cannot read " << *options.scriptPath << ": " << reason
+                << "\nFAIL" << std::endl;
       return 1;
     }
     text = std::move(*loaded);

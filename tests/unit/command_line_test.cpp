@@ -60,6 +60,9 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   const std::map<std::vector<const char*>, std::string> bad = {
       {{"--window"}, "unknown option --window"},
       {{"-x"}, "unknown option -x"},
+      {{"--sation"}, "unknown option --sation (did you mean --station?)"},
+      {{"headless"}, "unexpected argument \"headless\" (did you mean --headless?)"},
+      {{"game.play"}, "unexpected argument \"game.play\" (options start with --)"},
       {{"--script"}, "--script needs FILE"},
       {{"--station", "0"}, "bad value for --station: \"0\" (1 to 10)"},
       {{"--station", "11"}, "bad value for --station: \"11\" (1 to 10)"},
