@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
   const engine::ApplicationFactory application =
       line.station ? startingAtStation(chosen, *line.station) : chosen;
   if (line.headless) {
-    return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
+    const std::string builtIn = line.demo      ? demoPlayScript()
+                                : line.station ? stationPlayScript(*line.station)
+                                               : defaultPlayScript();
+    return runHeadless({line.script, builtIn,
                         line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
                         line.phone, line.promotionServer, line.frameTimesPath});
   }
