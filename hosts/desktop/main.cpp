@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
     const std::string builtIn = line.demo      ? demoPlayScript()
                                 : line.station ? stationPlayScript(*line.station)
                                                : defaultPlayScript();
-    return runHeadless({line.script, builtIn,
-                        line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
-                        line.phone, line.promotionServer, line.frameTimesPath});
+    return runHeadless({line.script, builtIn, line.shotsDir, line.dataDir, line.assetsDir,
+                        line.seed, application, line.phone, line.promotionServer,
+                        line.frameTimesPath});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
   return runDesktop({.assetsDir = line.assetsDir,
