@@ -39,6 +39,8 @@ struct Option {
   const char* value = "";  // the value's name in the help; "" for a flag
   const char* help;        // what the option does
   const char* values = "";
+  // A recording's replay needs it to play the same game (its "# run with:" line).
+  bool replayed = false;
   // Stores the value (null for a flag); false when it does not read.
   std::function<bool(CommandLine&, const char* value)> apply;
 };
@@ -53,12 +55,17 @@ const std::vector<Option>& options() {
        .apply = [](CommandLine& c, auto) { return c.headless = true; }},
       {.name = "--script",
        .value = "FILE",
-       .help = "the play script to run headless",
-       .values = "default: a built-in minute of play",
+       .help = "the play script to play: headless, or in the window in real time, then the game",
+       .values = "headless default: a built-in minute of play",
        .apply = [](CommandLine& c, auto v) { return (c.script = v, true); }},
+      {.name = "--record",
+       .value = "FILE",
+       .help = "the window writes what is played to FILE as a play script (F12: a screenshot)",
+       .values = "default: no recording",
+       .apply = [](CommandLine& c, auto v) { return (c.recordPath = v, true); }},
       {.name = "--shots",
        .value = "DIR",
-       .help = "where a headless run writes its screenshots",
+       .help = "where screenshots go: a script's shots, the window's F12",
        .values = "default: ./shots",
        .apply = [](CommandLine& c, auto v) { return (c.shotsDir = v, true); }},
       {.name = "--frame-times",
@@ -68,7 +75,7 @@ const std::vector<Option>& options() {
        .apply = [](CommandLine& c, auto v) { return (c.frameTimesPath = v, true); }},
       {.name = "--seed",
        .value = "N",
-       .help = "seed of the random choices",
+       .help = "seed of the random choices, in the window or headless",
        .values = "0 to 4294967295, default 1",
        .apply =
            [](CommandLine& c, auto v) {
@@ -90,6 +97,7 @@ const std::vector<Option>& options() {
        .value = "N",
        .help = "open station N right after launching",
        .values = "1 to 10",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              c.station = parsed<int>(v, 1, kStations);
@@ -119,11 +127,13 @@ const std::vector<Option>& options() {
        .apply = [](CommandLine& c, auto) { return c.printSettings = true; }},
       {.name = "--demo",
        .help = "run the engine's demonstration instead of the game",
+       .replayed = true,
        .apply = [](CommandLine& c, auto) { return c.demo = true; }},
       {.name = "--promo-server",
        .value = "URL",
        .help = "the promotion server (docs/promotion-server.md)",
        .values = "http:// or https:// host[:port], nothing after it; default: none, no requests",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              c.promotionServer = v;
@@ -133,6 +143,7 @@ const std::vector<Option>& options() {
        .value = "SECONDS",
        .help = "simulated phone: seconds from a banner request to its height report",
        .values = "0 to 3600, default 1",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              const auto seconds = phoneSeconds(v);
@@ -143,6 +154,7 @@ const std::vector<Option>& options() {
        .value = "PIXELS",
        .help = "simulated phone: the banner's height in window pixels",
        .values = "0 to 10000, default 64",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              const auto pixels = parsed<int>(v, 0, kMaxBannerPixels);
@@ -153,6 +165,7 @@ const std::vector<Option>& options() {
        .value = "SECONDS|never",
        .help = "simulated phone: a shown interstitial closes itself after SECONDS",
        .values = "0 to 3600 or never; default never: only its close box closes it",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              if (std::string_view(v) == "never") {
@@ -205,6 +218,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (!takesValue(*option)) {
       option->apply(line, nullptr);
+      if (option->replayed) line.replayed.emplace_back(option->name);
       continue;
     }
     if (i + 1 >= argc) {
@@ -215,9 +229,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (!option->apply(line, value)) {
       line.errors.push_back(std::string("bad value for ") + option->name + ": \"" + value + "\" (" +
                             option->values + ")");
+    } else if (option->replayed) {
+      line.replayed.push_back(std::string(option->name) + " " + value);
     }
   }
   return line;
+}
+
+std::string replayOptions(const CommandLine& line) {
+  std::string options = "--seed " + std::to_string(line.seed);
+  for (const std::string& option : line.replayed) options += " " + option;
+  return options;
 }
 
 std::string commandLineUsage() {

@@ -2,18 +2,16 @@
 
 #include <stdlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 
 #include "engine/core/log.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/play_script_runner.h"
+#include "hosts/headless/script_file.h"
 
 namespace fs = std::filesystem;
 
@@ -21,22 +19,6 @@ namespace {
 
 // Log lines shown after a failed run, to see what led to it.
 constexpr std::size_t kLogTail = 40;
-
-// The file's text; without it, why it could not be read in `reason` ("No such file or directory").
-std::optional<std::string> readFile(const std::string& path, std::string* reason = nullptr) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  std::string text;
-  if (file) {
-    char buffer[4096];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get())) {
-      text.append(buffer, read);
-    }
-    if (!std::ferror(file.get())) return text;
-  }
-  // A directory opens but does not read: errno says so (EISDIR).
-  if (reason) *reason = std::strerror(errno);
-  return std::nullopt;
-}
 
 // A data directory made for this run only.
 std::string freshDataDir() {
@@ -57,14 +39,6 @@ bool writeFrameTimes(const std::vector<HeadlessHost::FrameTime>& times, const st
   return static_cast<bool>(out);
 }
 
-// Included scripts are read from the folder of the script that names them; the built-in
-// scripts include nothing.
-PlayScriptReader besideScript(const std::optional<std::string>& scriptPath) {
-  if (!scriptPath) return {};
-  const fs::path folder = fs::path(*scriptPath).parent_path();
-  return [folder](const std::string& name) { return readFile((folder / name).string()); };
-}
-
 void printLogTail(const HeadlessHost& host) {
   const auto& lines = host.logLines();
   if (lines.empty()) return;
@@ -80,7 +54,7 @@ int runHeadless(const HeadlessRunOptions& options) {
   std::string text = options.builtInScript;
   if (options.scriptPath) {
     std::string reason;
-    auto loaded = readFile(*options.scriptPath, &reason);
+    auto loaded = readScriptFile(*options.scriptPath, &reason);
     if (!loaded) {
       std::cout << "FAIL at start: cannot read " << *options.scriptPath << ": " << reason
                 << "\nFAIL" << std::endl;
@@ -104,7 +78,9 @@ int runHeadless(const HeadlessRunOptions& options) {
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     host.recordFrameTimes(!options.frameTimesPath.empty());
     if (host.start()) {
-      passed = runner.run(parsePlayScript(text, besideScript(options.scriptPath)));
+      const PlayScriptReader reader =
+          options.scriptPath ? besideScript(*options.scriptPath) : PlayScriptReader();
+      passed = runner.run(parsePlayScript(text, reader));
     } else {
       std::cout << "FAIL at start: the application did not start\nFAIL" << std::endl;
     }
