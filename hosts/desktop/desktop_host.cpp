@@ -510,13 +510,19 @@ int runDesktop(DesktopHost::Config config, const WindowPlay& play) {
       std::filesystem::exists(std::filesystem::path(config.dataDir) / "settings.sqlite", ec);
   const std::string shotsDir = config.shotsDir;
   const std::string dataDir = config.dataDir;
-  DesktopHost host(std::move(config));
-  if (!host.start()) return host.hasNoDisplay() ? kExitNoDisplay : kExitFailed;
+  // The file first: a recording that cannot be written opens no window.
   std::unique_ptr<PlayRecorder> recorder;
   if (!play.recordPath.empty()) {
     recorder = std::make_unique<PlayRecorder>(play.recordPath, recordingHeader(dataDir, usedBefore),
                                               play.runWith);
     if (!recorder->isOpen()) return kExitFailed;
+  }
+  DesktopHost host(std::move(config));
+  if (!host.start()) {
+    if (recorder) std::filesystem::remove(play.recordPath, ec);  // nothing was played
+    return host.hasNoDisplay() ? kExitNoDisplay : kExitFailed;
+  }
+  if (recorder) {
     host.setRecorder(recorder.get());
     std::cout << "record: writing what is played to " << play.recordPath << " (F12: a screenshot)"
               << std::endl;
