@@ -108,9 +108,11 @@ std::string touchPathAt(Node* root, engine::Vec2 point) {
   for (const auto& [area, node] : candidates) {
     const engine::Vec2 centre = centreOnScreen(node);
     if (!engine::Rect(0, 0, kDesignWidth, kDesignHeight).containsPoint(centre)) continue;
+    // A box without area (an empty node, a particle system) holds no touch.
     const bool sameBoxes = std::all_of(nodes.begin(), nodes.end(), [&](const Node* other) {
       const engine::Rect box = boxOnScreen(other);
-      return box.containsPoint(point) == box.containsPoint(centre);
+      return box.size.width * box.size.height <= 0 ||
+             box.containsPoint(point) == box.containsPoint(centre);
     });
     if (!sameBoxes) continue;
     if (std::string path = pathFinding(root, node); !path.empty()) return path;

@@ -25,7 +25,8 @@ engine::Vec2 centreOnScreen(const engine::Node* node);
 // smallest shown, named node of at most a quarter of the design area whose box holds the point,
 // whose centre (where the path touches) lies in the design area and in exactly the boxes of the
 // scene's nodes, shown or hidden, that hold the point (so a game testing boxes cannot tell the
-// two apart), and that a path finds: its own name, else with its parents' names before it.
+// two apart; boxes without area hold nothing), and that a path finds: its own name, else with its
+// parents' names before it.
 std::string touchPathAt(engine::Node* root, engine::Vec2 point);
 // The scene's main layer: its first child that is an engine::Layer. Null when it has none.
 engine::Layer* mainLayer(const engine::Scene* scene);

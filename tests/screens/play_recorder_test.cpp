@@ -49,6 +49,7 @@ Scene* probeScene() {
   scene->addChild(layer);
   layer->addChild(box("backdrop", {0, 0, 960, 640}));
   layer->addChild(box("button", {100, 100, 100, 60}));
+  layer->addChild(box("mark", {110, 110, 0, 0}));  // an empty node: no box to tell apart
   Node* panel = box("panel", {400, 300, 300, 200});
   panel->addChild(box("knob", {130, 80, 40, 40}));  // over the panel's centre
   layer->addChild(panel);
