@@ -191,18 +191,32 @@ const Option* findOption(std::string_view argument) {
   return nullptr;
 }
 
-// What is wrong with an argument no option answers to, with the option it was probably meant to be.
-std::string unknownArgument(std::string_view argument) {
+std::vector<std::string_view> optionNames() {
   std::vector<std::string_view> names;
   for (const Option& option : options()) names.emplace_back(option.name);
+  return names;
+}
+
+// What is wrong with an argument no option answers to, with the option it was probably meant to
+// be. A bare word is a value without its option, or an option without its dashes.
+std::string unknownArgument(std::string_view argument) {
+  std::vector<std::string_view> names = optionNames();
   if (argument.starts_with("-"))
     return "unknown option " + std::string(argument) + didYouMean(argument, names);
-  // A bare word: a value without its option, or an option without its dashes.
   for (std::string_view& name : names) name.remove_prefix(2);
   const auto nearest = nearestName(argument, names);
   return "unexpected argument \"" + std::string(argument) + "\"" +
          (nearest ? " (did you mean --" + *nearest + "?)"
                   : std::string(" (options start with --)"));
+}
+
+// A mistyped option that was meant to take a value ("--sation 6"): its value is not a further
+// error of its own.
+bool meantToTakeAValue(std::string_view argument) {
+  const auto nearest =
+      argument.starts_with("-") ? nearestName(argument, optionNames()) : std::nullopt;
+  const Option* meant = nearest ? findOption(*nearest) : nullptr;
+  return meant && takesValue(*meant);
 }
 
 }  // namespace
@@ -214,6 +228,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const Option* option = findOption(argument);
     if (!option) {
       line.errors.push_back(unknownArgument(argument));
+      if (meantToTakeAValue(argument) && i + 1 < argc && argv[i + 1][0] != '-') ++i;
       continue;
     }
     if (!takesValue(*option)) {

@@ -60,7 +60,7 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   const std::map<std::vector<const char*>, std::string> bad = {
       {{"--window"}, "unknown option --window"},
       {{"-x"}, "unknown option -x"},
-      {{"--sation"}, "unknown option --sation (did you mean --station?)"},
+      {{"--sation", "6"}, "unknown option --sation (did you mean --station?)"},
       {{"headless"}, "unexpected argument \"headless\" (did you mean --headless?)"},
       {{"game.play"}, "unexpected argument \"game.play\" (options start with --)"},
       {{"--script"}, "--script needs FILE"},
