@@ -73,7 +73,7 @@ bool equalSteps(Vec2 from, const Moves& moves, std::size_t first, std::size_t st
 
 std::string sceneShown() {
   const engine::Director& director = engine::Director::instance();
-  if (director.isInTransition() || director.isEnded()) return {};
+  if (director.isInTransition()) return {};
   return mainLayerClassName(director.getRunningScene());
 }
 
@@ -278,6 +278,10 @@ void PlayRecorder::writeHeldLines() {
 }
 
 void PlayRecorder::expectSceneShown() {
+  if (engine::Director::instance().isEnded()) {
+    line("expect ended");  // the exit dialog's "yes"
+    return;
+  }
   const std::string scene = sceneShown();
   line(scene.empty() ? "# (a scene change is under way: no scene check)" : "expect scene " + scene);
 }

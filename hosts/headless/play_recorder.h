@@ -54,7 +54,8 @@ class PlayRecorder {
   // A screenshot of the frame about to run, which takes no input: `expect scene` of the scene
   // shown (unless a scene change is under way), then `shot FILE`.
   void shot(const std::string& file);
-  // The frames since the last command and `expect scene` of the scene shown; the host is done.
+  // The frames since the last command and `expect scene` of the scene shown (`expect ended`
+  // when the game has ended); the host is done.
   void finish();
 
  private:

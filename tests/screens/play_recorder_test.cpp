@@ -219,6 +219,16 @@ TEST_F(PlayRecorderTest, ATouchBeginsOnTheNodeItsCentreStandsForOrElseOnItsPoint
   for (std::size_t i = 0; i < taps.size(); ++i) EXPECT_EQ(taps[i], cases[i].recorded);
 }
 
+// After the exit dialog's "yes" there is no scene to check: the game has ended.
+TEST_F(PlayRecorderTest, AGameThatEndedEndsItsRecordingWithExpectEnded) {
+  HeadlessHost& game = startRecording(SceneApplication::factory(probeScene), "--seed 1");
+  game.advanceFrames(3);
+  Director::instance().end();
+  recorder_->finish();
+  EXPECT_EQ(body(), (std::vector<std::string>{"# run with: --seed 1", "wait 0.1", "expect ended",
+                                              "# The end of the recording."}));
+}
+
 // The face spa recorded as a player plays it: the interstitial closed, the mask rubbed on, a
 // screenshot, the shower, the exit dialog and a spell in the background. Its replay on a fresh
 // data directory ends in the same scene with the same settings.
