@@ -19,6 +19,7 @@
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/game_log.h"
 #include "vocabulary/settings_keys.h"
 
 using namespace engine;
@@ -234,7 +235,7 @@ bool mainAd::dialogOnScreen() const {
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
   const bool shielding = dialogOnScreen();
   if (startGuard_) return shielding;
-  log("inside promotion classs touch");
+  gameLog("inside promotion classs touch");
   const Vec2 p = touch->getLocation();
   const bool touchesOn = isSceneTouchEnable();
   if (touchesOn && promotionShown() && visibleHolds(adCross_, p)) {
@@ -257,9 +258,9 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
     closePrivacyModal(kPause);
   } else if (privacyBtn_ && !privacyBtn_->isVisible() && visibleHolds(privacyLink_, p)) {
     privacyLink_->setVisible(false);
-    log("current opacity = %d", privacyLink_->getOpacity());
+    gameLog("current opacity = %d", privacyLink_->getOpacity());
     disableSceneTouch();
-    log("me clicked");
+    gameLog("me clicked");
     UrlOpener::shared().openUrl(privacyPage());
     privacyOpen_ = false;
     playPolicyOut();
@@ -306,7 +307,7 @@ void mainAd::closePrivacyModal(float seconds) {
 }
 
 void mainAd::exitTests(Vec2 worldPoint) {
-  log("inside exit touch");
+  gameLog("inside exit touch");
   const ExitDialog::Button button = exit_.buttonAt(worldPoint);
   if (button == ExitDialog::Button::None) return;
   if (button == ExitDialog::Button::Yes) {

@@ -551,7 +551,7 @@ void GamePlaySceneCake::onScreenShot(bool succeeded, const std::string&) {
     return;
   }
   // Everything the photo hid comes back, so the child can try again or leave.
-  log("photo: the capture failed");
+  log("PHOTO: the capture failed");
   setPopupShown(true);
   homeButton()->setVisible(true);
   showSoundBtn();

@@ -5,7 +5,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/motion_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
@@ -13,6 +12,7 @@
 #include "scenes/sound_paths.h"
 #include "stations/station_nodes.h"
 #include "stations/step_sequence.h"
+#include "vocabulary/game_log.h"
 
 using namespace engine;
 
@@ -392,7 +392,7 @@ void GamePlaySceneStage::dance() {
   for (Node* button : {replayButton_, static_cast<Node*>(cameraButton())}) {
     if (button->getScale() < 0.3f) pop(button);
   }
-  log("dplave value = %d", slotMove_[2]);
+  gameLog("dplave value = %d", slotMove_[2]);
   playSlotsFrom(0);
 }
 

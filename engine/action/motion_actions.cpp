@@ -93,7 +93,8 @@ ProgressTo* ProgressTo::create(double duration, float percent) {
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   bar_ = dynamic_cast<PercentageTarget*>(target);
-  if (!bar_) log("ProgressTo: target \"%s\" is not a progress bar", target->getName().c_str());
+  if (!bar_)
+    log("ACTION: ProgressTo: target \"%s\" is not a progress bar", target->getName().c_str());
   from_ = bar_ ? bar_->getPercentage() : 0;
 }
 

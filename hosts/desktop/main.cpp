@@ -79,16 +79,30 @@ int main(int argc, char** argv) {
   const engine::ApplicationFactory application =
       line.station ? startingAtStation(chosen, *line.station) : chosen;
   if (line.headless) {
-    return runHeadless({line.script, line.demo ? demoPlayScript() : defaultPlayScript(),
-                        line.shotsDir, line.dataDir, line.assetsDir, line.seed, application,
-                        line.phone, line.promotionServer, line.frameTimesPath});
+    if (!line.recordPath.empty()) {
+      std::fprintf(stderr,
+                   "mirabloom: --record records the window; headless, the script is the record\n"
+                   "%s\n",
+                   commandLineUsage().c_str());
+      return kExitUsage;
+    }
+    const std::string builtIn = line.demo      ? demoPlayScript()
+                                : line.station ? stationPlayScript(*line.station)
+                                               : defaultPlayScript();
+    return runHeadless({line.script, builtIn, line.shotsDir, line.dataDir, line.assetsDir,
+                        line.seed, application, line.phone, line.promotionServer,
+                        line.frameTimesPath});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop({.assetsDir = line.assetsDir,
-                     .dataDir = dataDir,
-                     .makeApplication = application,
-                     .frameLimit = line.frames,
-                     .phone = line.phone,
-                     .renderer = line.renderer,
-                     .promotionServer = line.promotionServer});
+  return runDesktop(
+      {.assetsDir = line.assetsDir,
+       .dataDir = dataDir,
+       .makeApplication = application,
+       .frameLimit = line.frames,
+       .phone = line.phone,
+       .renderer = line.renderer,
+       .promotionServer = line.promotionServer,
+       .shotsDir = line.shotsDir.empty() ? "shots" : line.shotsDir,
+       .seed = line.seed},
+      {.scriptPath = line.script, .recordPath = line.recordPath, .runWith = replayOptions(line)});
 }

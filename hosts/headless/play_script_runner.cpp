@@ -71,7 +71,7 @@ std::string hexColour(uint32_t rgb) {
 
 }  // namespace
 
-PlayScriptRunner::PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out)
+PlayScriptRunner::PlayScriptRunner(PlayHost& host, std::string shotsDir, std::ostream& out)
     : host_(host), shotsDir_(std::move(shotsDir)), out_(out) {}
 
 bool PlayScriptRunner::run(const PlayScript& script) {
@@ -80,6 +80,10 @@ bool PlayScriptRunner::run(const PlayScript& script) {
     reportMisses(0);
     for (const PlayCommand& command : script.commands) {
       source_ = command.source;
+      if (host_.stopped()) {
+        fail(command.line, "not played: the host stopped");
+        break;
+      }
       execute(command);
       reportMisses(command.line);
     }
@@ -273,7 +277,7 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
 
 void PlayScriptRunner::expectScene(const PlayCommand& command) {
   engine::Director& director = engine::Director::instance();
-  for (int left = HeadlessHost::framesFor(kSceneSettleSeconds);
+  for (int left = PlayHost::framesFor(kSceneSettleSeconds);
        left > 0 && director.isInTransition() && !director.isEnded(); --left) {
     host_.advanceFrames(1);
   }

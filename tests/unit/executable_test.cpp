@@ -123,6 +123,25 @@ TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
        "",
        0,
        "1 screenshot written to " + (dir_ / "shots").string() + "\nPASS\n"},
+      // A station without a script of its own: a minute of it, not the whole game's script.
+      {{"--headless", "--assets", pack_, "--station", "6", "--shots", (dir_ / "station").string()},
+       "",
+       0,
+       "3 screenshots written to " + (dir_ / "station").string() + "\nPASS\n"},
+      {{"--assets", pack_, "--record", missing + "/x.play"},
+       "",
+       1,
+       "RECORD: cannot write " + missing + "/x.play: No such file or directory\n"},
+      {{"--headless", "--record", "x.play"},
+       "",
+       2,
+       "mirabloom: --record records the window; headless, the script is the record\n"
+       "usage: mirabloom [OPTION]... (mirabloom --help describes every option)\n"},
+      {{"--assets", pack_, "demo.play"},
+       "",
+       2,
+       "mirabloom: unexpected argument \"demo.play\" (options start with --)\n"
+       "usage: mirabloom [OPTION]... (mirabloom --help describes every option)\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = runGame(c.arguments, c.environment);
@@ -135,6 +154,7 @@ TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
     }
   }
   EXPECT_TRUE(fs::exists(dir_ / "shots/menu.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "station/station-6-open.png"));
 }
 
 // A pack whose scene documents are all gone: every station must still open, take touches and
