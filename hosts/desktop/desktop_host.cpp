@@ -19,7 +19,7 @@
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
 #include "hosts/desktop/exit_status.h"
-#include "hosts/desktop/phone_overlay.h"
+#include "hosts/common/phone_overlay.h"
 #include "promo/promotion_server.h"
 
 using namespace engine;
