@@ -18,8 +18,8 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
-#include "hosts/desktop/exit_status.h"
 #include "hosts/common/phone_overlay.h"
+#include "hosts/desktop/exit_status.h"
 #include "promo/promotion_server.h"
 
 using namespace engine;
