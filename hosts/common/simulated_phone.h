@@ -8,7 +8,7 @@
 //                            "onCloseReturn"
 // While the interstitial is shown it covers the game, as on a phone: both hosts hand it every
 // touch that begins then (handleTouchDown), and only its close box does anything. The desktop
-// draws the banner and the interstitial (hosts/desktop/phone_overlay.h).
+// draws the banner and the interstitial (hosts/common/phone_overlay.h).
 // Other messages are only recorded. A timed answer arrives at the start of the first frame whose
 // virtual time (Director::getElapsedTime) has reached the send time plus the delay, so headless
 // runs are deterministic. Answers still pending when the phone is destroyed are dropped.

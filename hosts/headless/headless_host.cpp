@@ -20,6 +20,7 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "hosts/common/phone_overlay.h"
 #include "hosts/headless/node_path.h"
 #include "promo/promotion.h"
 #include "promo/promotion_server.h"
@@ -230,5 +231,5 @@ bool HeadlessHost::saveFrame(const std::string& path) {
   }
   Director::instance().requestFrame();
   advanceFrames(1);
-  return renderer_->saveFrame(path);
+  return renderer_->saveFrame(path, [this](SDL_Renderer* sdl) { drawPhoneBanner(*phone_, sdl); });
 }

@@ -21,6 +21,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/platform/application.h"
+#include "engine/platform/headless_renderer.h"
 #include "hosts/common/simulated_phone.h"
 #include "hosts/headless/play_host.h"
 
@@ -112,8 +113,9 @@ class HeadlessHost : public PlayHost {
   std::vector<std::string> startedSounds() const override;
   // Every link handed to the URL opener, in order.
   std::vector<std::string> openedUrls() const override;
-  // Draws one frame (advancing the clock by one frame) and writes it as a PNG; false (logged)
-  // when there is no renderer or the file cannot be written.
+  // Draws one frame (advancing the clock by one frame) and writes it as a PNG, the simulated
+  // phone's banner over it as the window shows it (not its interstitial, so the game shows); false
+  // (logged) when there is no renderer or the file cannot be written.
   bool saveFrame(const std::string& path) override;
   // The phone side of the bridge, installed as the bridge transport while the host lives.
   SimulatedPhone& phone() { return *phone_; }
@@ -129,7 +131,7 @@ class HeadlessHost : public PlayHost {
 
   Config config_;
   std::unique_ptr<engine::Application> application_;
-  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::HeadlessRenderer> renderer_;
   std::vector<std::string> logLines_;
   std::string storageWarning_;
   int logSink_ = 0;
