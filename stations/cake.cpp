@@ -509,7 +509,9 @@ bool GamePlaySceneCake::onTouchBegan(Touch* touch, Event*) {
 }
 
 Guide GamePlaySceneCake::guide() const {
-  const Guide next = StationFrame::guide();
+  Guide next = StationFrame::guide();
+  // At the oven the kitchen's own hand points already.
+  if (next.touch && next.touch == board_.row(kBake).node) next.ownHand = hintHand_.get();
   bool bar = false;
   for (int b = 0; b < kCakeGrids; ++b)
     bar = bar || next.touch == board_.row(kFirstBarButton + b).node;

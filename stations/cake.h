@@ -37,8 +37,9 @@ class GamePlaySceneCake : public Station<GamePlaySceneCake, kCakeRecord> {
   void onScreenShot(bool succeeded, const std::string& path);
 
   bool isTouchBlocked() const { return touchBlocked_; }
-  // The kitchen's armed step or the guest's item; while decorating, the tick once a piece has
-  // landed, an open grid's first choice, or the bar that opens one.
+  // The kitchen's armed step (at the oven with the kitchen's own hand) or the guest's item; while
+  // decorating, the tick once a piece has landed, an open grid's first choice, or the bar that
+  // opens one.
   Guide guide() const override;
 
  private:

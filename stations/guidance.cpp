@@ -37,6 +37,12 @@ void Guidance::look() {
     idle_ = nothing_ = 0;
     hint_.hide();
   }
+  // The station's own hand comes back once the hint has gone, unless its step has gone too
+  // (the touch that did the step hid it for good).
+  if (handedOver_ && !hint_.isShown()) {
+    if (guide_.ownHand == handedOver_) handedOver_->setVisible(true);
+    handedOver_ = nullptr;
+  }
 
   const bool inView = station_.inView();
   if (!guide_.touch && !guide_.watching && inView) {
@@ -51,7 +57,12 @@ void Guidance::look() {
     return;
   }
   idle_ += frame;
-  if (!hint_.isShown() && idle_ >= kIdleSeconds - kTimeEpsilon) hint_.show(guide_);
+  if (hint_.isShown() || idle_ < kIdleSeconds - kTimeEpsilon) return;
+  hint_.show(guide_);
+  if (guide_.ownHand && guide_.ownHand->isVisible()) {
+    guide_.ownHand->setVisible(false);
+    handedOver_ = guide_.ownHand;
+  }
 }
 
 void Guidance::touchBegan(Touch answer) {
@@ -68,6 +79,7 @@ void Guidance::touchEnded() {
 
 void Guidance::stop() {
   stopped_ = true;
+  handedOver_ = nullptr;
   hint_.hide();
   sparkle_.stop();
 }

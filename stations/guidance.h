@@ -24,7 +24,7 @@ class Node;
 
 inline constexpr double kIdleSeconds = 5.0;
 inline constexpr double kAgainAfterUseless = 2.0;
-inline constexpr double kWaitingSeconds = 4.0;
+inline constexpr double kWaitingSeconds = 6.0;
 
 class Guidance {
  public:
@@ -62,8 +62,9 @@ class Guidance {
   IdleHint hint_;
   WaitingSparkle sparkle_;
   Guide guide_;
-  double idle_ = 0;     // seconds of counted idle time on this guide
-  double nothing_ = 0;  // seconds with nothing to touch
+  engine::Node* handedOver_ = nullptr;  // the station's own hand, hidden while the hint shows
+  double idle_ = 0;                     // seconds of counted idle time on this guide
+  double nothing_ = 0;                  // seconds with nothing to touch
   bool fingerDown_ = false;
   bool usefulTouch_ = false;
   bool stopped_ = false;

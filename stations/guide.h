@@ -21,6 +21,9 @@ struct Guide {
   // Nothing to touch yet, and the screen shows why on its own (the dance plays): no waiting
   // sparkle is needed.
   bool watching = false;
+  // The station's own pointing hand for this step (the cake's at the oven): it gives way while
+  // the idle hint shows, so that one hand points, not two.
+  engine::Node* ownHand = nullptr;
 
   bool operator==(const Guide&) const = default;
 };

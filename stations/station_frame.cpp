@@ -68,11 +68,7 @@ void StationFrame::startGuidance() {
   // The guidance is a member of this layer and looks only while the layer lives.
   guidance_.start(this,
                   {.guide = [this] { return guide(); },
-                   .takesTouches =
-                       [this] {
-                         return isSceneTouchEnable() && !isLoadingScreenShown() &&
-                                !board_.isRefusing() && !refusesTouches();
-                       },
+                   .takesTouches = [this] { return takesTouches(); },
                    .inView = [this] { return isSceneTouchEnable() && !isLoadingScreenShown(); }});
 }
 
@@ -100,6 +96,11 @@ void StationFrame::addListeners() {
 
   listenForAcceleration();
   listenForTouches();
+}
+
+bool StationFrame::takesTouches() {
+  return isSceneTouchEnable() && !isLoadingScreenShown() && !board_.isRefusing() &&
+         !refusesTouches();
 }
 
 bool StationFrame::onTouchBegan(Touch* touch, Event*) {

@@ -83,6 +83,8 @@ class StationFrame : public loadAd {
 
   // What the child should touch next, now.
   virtual Guide guide() const { return board_.guide(); }
+  // Whether a touch now would be taken: no lock, no refusal, no loading screen over the station.
+  bool takesTouches();
 
  protected:
   explicit StationFrame(const StationRecord& record);
