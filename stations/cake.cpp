@@ -492,19 +492,19 @@ void GamePlaySceneCake::onEnterTransitionDidFinish() {
 
 bool GamePlaySceneCake::onTouchBegan(Touch* touch, Event*) {
   if (!isSceneTouchEnable() || touchBlocked_) {
-    guidance_.touchBegan(Guidance::Touch::Refused);
+    guidance_.touchBegan(Guidance::Touched::Refused);
     return false;
   }
   touchPoint_ = layerPoint(touch);
   // Home leaves, and the remaining tests still run for this touch.
   const bool home = dispatchFrameButtons(touchPoint_) != FrameButton::None;
   if (dispatchPopup(touchPoint_)) {
-    guidance_.touchBegan(Guidance::Touch::Refused);
+    guidance_.touchBegan(Guidance::Touched::Refused);
     return false;
   }
   trailBegin(touchTrail(), touchPoint_);
   const bool answered = answerOnBoard(touchPoint_) || home;
-  guidance_.touchBegan(answered ? Guidance::Touch::Something : Guidance::Touch::Nothing);
+  guidance_.touchBegan(answered ? Guidance::Touched::Something : Guidance::Touched::Nothing);
   return true;
 }
 

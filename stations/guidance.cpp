@@ -52,7 +52,7 @@ void Guidance::look() {
     sparkle_.stop();
   }
 
-  if (!guide_.touch || fingerDown_ || !inView || !station_.takesTouches()) {
+  if (!guide_.touch || fingerDown_ || !station_.takesTouches()) {
     hint_.hide();
     return;
   }
@@ -65,10 +65,10 @@ void Guidance::look() {
   }
 }
 
-void Guidance::touchBegan(Touch answer) {
+void Guidance::touchBegan(Touched answer) {
   hint_.hide();
-  fingerDown_ = answer != Touch::Refused;
-  usefulTouch_ = answer == Touch::Something;
+  fingerDown_ = answer != Touched::Refused;
+  usefulTouch_ = answer == Touched::Something;
   idle_ = usefulTouch_ ? 0 : std::min(idle_, kIdleSeconds - kAgainAfterUseless);
 }
 

@@ -32,7 +32,8 @@ class Guidance {
     std::function<Guide()> guide;
     // The station takes touches now (no lock, no refusal, no loading screen over it).
     std::function<bool()> takesTouches;
-    // Nothing covers the station (no dialog, no loading screen): a sparkle would be seen.
+    // Nothing covers the station (no dialog, no loading screen): a sparkle would be seen. (A
+    // station that takes touches is in view.)
     std::function<bool()> inView;
   };
 
@@ -40,20 +41,17 @@ class Guidance {
   // its loading screen and popups) and starts looking, once a frame, while the layer lives.
   void start(engine::Node* layer, Station station);
   // How the station answered a touch that began.
-  enum class Touch {
+  enum class Touched {
     Refused,    // not taken (locked, refused): no end will follow
     Nothing,    // taken, but nothing answered it
     Something,  // a tool, a button or a choice answered it
   };
   // A touch began: the hint goes at once.
-  void touchBegan(Touch answer);
+  void touchBegan(Touched answer);
   // A taken touch has ended.
   void touchEnded();
   // The station is over (its reward is up): no hint or sparkle any more.
   void stop();
-
-  const IdleHint& hint() const { return hint_; }
-  const WaitingSparkle& sparkle() const { return sparkle_; }
 
  private:
   void look();

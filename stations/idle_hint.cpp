@@ -62,15 +62,16 @@ FiniteTimeAction* holding() {
                            ScaleTo::create(kPress, 1.0f), DelayTime::create(kHoldPause)});
 }
 
+FiniteTimeAction* rubbing() {
+  const double leg = kHintAtTarget / 4;
+  return Sequence::create(
+      {MoveBy::create(leg, {kRubReach, 0}), MoveBy::create(leg, {-2 * kRubReach, 0}),
+       MoveBy::create(leg, {2 * kRubReach, 0}), MoveBy::create(leg, {-kRubReach, 0})});
+}
+
 // From the tool to the target and back, the hand shown at the tool again each round.
 FiniteTimeAction* carrying(Vec2 from, Vec2 to, bool rub) {
-  FiniteTimeAction* atTarget = DelayTime::create(kHintAtTarget);
-  if (rub) {
-    const double leg = kHintAtTarget / 4;
-    atTarget = Sequence::create(
-        {MoveBy::create(leg, {kRubReach, 0}), MoveBy::create(leg, {-2 * kRubReach, 0}),
-         MoveBy::create(leg, {2 * kRubReach, 0}), MoveBy::create(leg, {-kRubReach, 0})});
-  }
+  FiniteTimeAction* atTarget = rub ? rubbing() : DelayTime::create(kHintAtTarget);
   return Sequence::create({DelayTime::create(kHintRest),
                            EaseAction::create(EaseKind::SineInOut, MoveTo::create(kHintCarry, to)),
                            atTarget, FadeOut::create(kBackFade), Place::create(from),

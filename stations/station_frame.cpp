@@ -105,18 +105,18 @@ bool StationFrame::takesTouches() {
 
 bool StationFrame::onTouchBegan(Touch* touch, Event*) {
   if (!isSceneTouchEnable() || board_.isRefusing() || refusesTouches()) {
-    guidance_.touchBegan(Guidance::Touch::Refused);
+    guidance_.touchBegan(Guidance::Touched::Refused);
     return false;
   }
   const Vec2 point = layerPoint(touch);
   const bool button = dispatchFrameButtons(point) != FrameButton::None;
   if (button && record_.frameButtonsEndTouch) {
-    guidance_.touchBegan(Guidance::Touch::Something);
+    guidance_.touchBegan(Guidance::Touched::Something);
     return true;
   }
   trailBegin(touchTrail(), point);
   const bool answered = touchBegan(point) || button;
-  guidance_.touchBegan(answered ? Guidance::Touch::Something : Guidance::Touch::Nothing);
+  guidance_.touchBegan(answered ? Guidance::Touched::Something : Guidance::Touched::Nothing);
   return true;
 }
 
