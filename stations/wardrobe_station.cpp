@@ -135,7 +135,8 @@ void WardrobeStation::addTrayTools() {
   for (int c = 0; c < kCategoryCount; ++c) {
     if (Node* button = childNamed(buttonBg_, "btn" + std::to_string(c))) {
       categoryTools_.push_back(
-          board_.add({.node = button, .staysArmed = true, .onTouch = [this, c] { openTray(c); }}));
+          {c, board_.add(
+                  {.node = button, .staysArmed = true, .onTouch = [this, c] { openTray(c); }})});
     }
   }
   for (auto [arrow, step] : {std::pair{nextPageArrow_, +1}, std::pair{previousPageArrow_, -1}}) {
@@ -158,7 +159,7 @@ void WardrobeStation::onEnterTransitionDidFinish() {
       .play(trayTimeline_, "GridCome")
       .wait(kTrayArrivalWait)
       .play(trayTimeline_, "ButtonAni", true);
-  for (int tool : categoryTools_) intro.arm(board_, tool);
+  for (const CategoryTool& button : categoryTools_) intro.arm(board_, button.tool);
   intro.runOn(this);
   startSparkleSweeps();
 }
@@ -298,11 +299,10 @@ Guide WardrobeStation::guide() const {
     return canGuideTo(first) ? Guide{.touch = first} : Guide{};
   }
   // The category buttons answer once the intro has armed them.
-  for (std::size_t i = 0; i < categoryTools_.size() && i < categoryUsed_.size(); ++i) {
-    const int tool = categoryTools_[i];
-    if (!board_.isArmed(tool)) return {};
-    const Node* button = board_.row(tool).node;
-    if (!categoryUsed_[i] && canGuideTo(button)) return {.touch = button};
+  for (const CategoryTool& category : categoryTools_) {
+    if (!board_.isArmed(category.tool)) return {};
+    const Node* button = board_.row(category.tool).node;
+    if (!categoryUsed_[category.category] && canGuideTo(button)) return {.touch = button};
   }
   return canGuideTo(nextButton()) ? Guide{.touch = nextButton()} : Guide{};
 }

@@ -97,8 +97,13 @@ class WardrobeStation : public StationFrame {
   std::array<engine::Sprite*, kCategoryCount> targets_{};  // skins of the girl
   std::array<engine::Sprite*, kCategoryCount> extraTargets_{};
   // The category buttons (armed by the intro) and the page arrows (always armed), in the
-  // dispatch's order; the thumbnails follow them while the tray is open.
-  std::vector<int> categoryTools_;
+  // dispatch's order; the thumbnails follow them while the tray is open. A category whose button
+  // the pack lacks has no row.
+  struct CategoryTool {
+    int category;
+    int tool;
+  };
+  std::vector<CategoryTool> categoryTools_;
   engine::Node* buttonBg_ = nullptr;
   engine::Node* tray_ = nullptr;
   engine::Node* nextPageArrow_ = nullptr;
