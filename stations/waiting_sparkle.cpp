@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kDefinition = "particles/moveParticle.plist";
+constexpr const char* kDefinition = "particles/waitingSparkle.plist";
 // An oval round the middle of the screen, where the girls stand, inside the button rows.
 constexpr Vec2 kCentre{480, 330};
 constexpr float kReachX = 300;

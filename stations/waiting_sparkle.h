@@ -1,7 +1,7 @@
 // WaitingSparkle: the sparkle that flies round the middle of a station while the child has
 // nothing to touch for a while (the hand spa's nails being filed and the grid on its way, the
-// salon's clock while the curls set), so the game is seen to go on. A light trail, the pack's
-// "particles/moveParticle.plist", named "waitingSparkle".
+// salon's clock while the curls set), so the game is seen to go on. A light gold-to-pink trail,
+// "particles/waitingSparkle.plist", named "waitingSparkle".
 #pragma once
 
 namespace engine {
