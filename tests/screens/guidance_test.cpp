@@ -2,9 +2,10 @@
 // the idle hint is not shown just before the idle time and is shown just after it, with its
 // fingertip on the node the step arms (and, for a carried tool, then on its target) and the
 // gesture's nudge said; the touch that does the step stops it; the waiting sparkle flies through
-// every stretch with nothing to touch and stops when something is; nothing is shown once the
-// station is over. Then the idle clock's rules on one station: a touch that does nothing brings
-// the hand back soon, a useful one restarts the wait, and an open exit dialog holds the clock.
+// every stretch with nothing to touch and stops when something is; the party's look-alikes
+// answer gently out of turn; nothing is shown once the station is over. Then the idle clock's
+// rules on one station (a touch that does nothing brings the hand back soon, a useful one
+// restarts the wait, an open exit dialog holds the clock) and the kitchen's own hand giving way.
 #include <gtest/gtest.h>
 
 #include <optional>
