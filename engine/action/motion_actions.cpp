@@ -46,6 +46,22 @@ void MoveBy::update(double t) {
   last_ = target_->getPosition();
 }
 
+RotateBy* RotateBy::create(double duration, float degrees) {
+  return makeAutoreleased<RotateBy>(duration, degrees);
+}
+
+void RotateBy::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  turned_ = 0;
+}
+
+void RotateBy::update(double t) {
+  if (!target_) return;
+  const float turn = lerp(0, degrees_, t);
+  target_->setRotation(target_->getRotation() + (turn - turned_));
+  turned_ = turn;
+}
+
 ScaleTo* ScaleTo::create(double duration, float scale) {
   return makeAutoreleased<ScaleTo>(duration, scale, scale);
 }

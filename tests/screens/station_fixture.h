@@ -11,6 +11,7 @@
 #include "app/app_delegate.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
+#include "stations/guide.h"
 #include "stations/station_registry.h"
 #include "support/headless_test.h"
 #include "support/timed_step.h"
@@ -57,10 +58,17 @@ class StationTest : public HeadlessTest {
     const std::vector<std::string> sounds = soundsSince(mark);
     return std::count(sounds.begin(), sounds.end(), sound);
   }
-  // Sounds started from `mark` on (an index into startedSounds()).
+  // The station's own sounds started from `mark` on (an index into startedSounds()). The
+  // guidance's nudges and gentle answers are told apart by their folder and left out: they come
+  // whenever a child waits or touches a look-alike, and the guidance's own tests read them.
   std::vector<std::string> soundsSince(std::size_t mark) const {
     const std::vector<std::string> all = host().startedSounds();
-    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
+    std::vector<std::string> own;
+    for (auto it = all.begin() + static_cast<long>(std::min(mark, all.size())); it != all.end();
+         ++it) {
+      if (!startsWith(*it, guideSounds::kFolder)) own.push_back(*it);
+    }
+    return own;
   }
   static bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
