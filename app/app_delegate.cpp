@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/leftover_files.h"
 #include "app/policy.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
@@ -17,6 +18,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+  sweepLeftoverTemporaryFiles(FileUtils::instance().writablePath());
   installStationNavigation(stationTable());
   Director& director = Director::instance();
   if (!director.getView()) director.setView(std::make_unique<View>("thisGame"));

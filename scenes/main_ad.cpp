@@ -12,12 +12,14 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/node_visibility.h"
 #include "engine/scene/sprite.h"
+#include "promo/loading_screen_timing.h"
 #include "promo/ndk_helper.h"
 #include "promo/privacy_page.h"
 #include "promo/promotion.h"
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/game_log.h"
 #include "vocabulary/settings_keys.h"
 
 using namespace engine;
@@ -136,9 +138,7 @@ void mainAd::onHttpRequestCompleted(const HttpResponse& response) {
   secondSwitch_ = rules.secondSwitch;
   newAppIds_ = rules.newAppIds;
   promotedAppId_ = rules.promotedAppId;
-  if (rules.useCase) store.setInt(keys::kUseCase, *rules.useCase);
-  if (rules.load) store.setInt(keys::kLoad, *rules.load);
-  if (rules.show) store.setInt(keys::kShow, *rules.show);
+  storeLoadingScreenTiming(rules, OutOfRange::Quiet);
 
   const std::string newAppsPicture = store.getString(keys::kNewImagePath, kNull);
   if (newAppsOnDisk_ && newAppsPicture != kNull && newImg_) {
@@ -235,7 +235,7 @@ bool mainAd::dialogOnScreen() const {
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
   const bool shielding = dialogOnScreen();
   if (startGuard_) return shielding;
-  log("inside promotion classs touch");
+  gameLog("inside promotion classs touch");
   const Vec2 p = touch->getLocation();
   const bool touchesOn = isSceneTouchEnable();
   if (touchesOn && promotionShown() && visibleHolds(adCross_, p)) {
@@ -258,9 +258,9 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
     closePrivacyModal(kPause);
   } else if (privacyBtn_ && !privacyBtn_->isVisible() && visibleHolds(privacyLink_, p)) {
     privacyLink_->setVisible(false);
-    log("current opacity = %d", privacyLink_->getOpacity());
+    gameLog("current opacity = %d", privacyLink_->getOpacity());
     disableSceneTouch();
-    log("me clicked");
+    gameLog("me clicked");
     UrlOpener::shared().openUrl(privacyPage());
     privacyOpen_ = false;
     playPolicyOut();
@@ -307,7 +307,7 @@ void mainAd::closePrivacyModal(float seconds) {
 }
 
 void mainAd::exitTests(Vec2 worldPoint) {
-  log("inside exit touch");
+  gameLog("inside exit touch");
   const ExitDialog::Button button = exit_.buttonAt(worldPoint);
   if (button == ExitDialog::Button::None) return;
   if (button == ExitDialog::Button::Yes) {

@@ -57,7 +57,6 @@ bool MainMenu::init() {
   starBurst_->setPosition(kStarBurstPosition);
   starBurst_->stopSystem();
   addChild(starBurst_, kStarBurstZ);
-  if (mainAd* overlay = mainAd::createmainAd(nullptr, this)) addChild(overlay, kPromotionOverlayZ);
   return true;
 }
 
@@ -105,10 +104,14 @@ void MainMenu::onEnter() {
   addSoundButton(60, 550, this);
   SettingsStore& store = SettingsStore::shared();
   store.setBool(keys::kBannerAllowed, true);
+  // Made here, not when the menu is built: its document requests go out now, so their answers
+  // come after the writes below rather than being overwritten by them.
+  mainAd* overlay = mainAd::createmainAd(nullptr, this);
   store.setBool(keys::kIsAdShowing, false);
   store.setBool(keys::kIsOnMain, true);
   SendMessageWithParams("hideAd", nullptr);
   setScaleY(1.0f);
+  if (overlay) addChild(overlay, kPromotionOverlayZ);
   loadAd::onEnter();
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/input/event_dispatcher.h"
@@ -19,6 +18,7 @@
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
 #include "scenes/station_navigation.h"
+#include "vocabulary/game_log.h"
 #include "vocabulary/settings_keys.h"
 
 using namespace engine;
@@ -121,7 +121,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch*, Event*) {
 void GamePlaySceneSelection::onStationButton(int index) {
   chosen_ = index;
   if (busy_ || !isSceneTouchEnable()) return;
-  log("touch is working");
+  gameLog("touch is working");
   busy_ = true;
   homeMenu_->setEnabled(false);
   if (birds_) birds_->setVisible(false);

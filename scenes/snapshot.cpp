@@ -70,7 +70,7 @@ void GamePlaySceneSnapShot::addPicture() {
   addChild(picture, kPictureZ);
   const Size size = picture->getContentSize();
   if (size.width <= 0 || size.height <= 0) {
-    log("snapshot: %s could not be read", galleryImagePath().c_str());
+    log("SNAPSHOT: %s could not be read", galleryImagePath().c_str());
     return;
   }
   const Size window = Director::instance().getWinSizeInPixels();

@@ -37,8 +37,13 @@ class GamePlaySceneCake : public Station<GamePlaySceneCake, kCakeRecord> {
   void onScreenShot(bool succeeded, const std::string& path);
 
   bool isTouchBlocked() const { return touchBlocked_; }
+  // The kitchen's armed step (at the oven with the kitchen's own hand) or the guest's item; while
+  // decorating, the tick once a piece has landed, an open grid's first choice, or the bar that
+  // opens one.
+  Guide guide() const override;
 
  private:
+  bool refusesTouches() const override { return touchBlocked_; }
   engine::ParticleSystem* touchTrail() const override { return trail_.get(); }
   engine::Node* part(const std::string& name);
   void buildButtons();

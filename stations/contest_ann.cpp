@@ -76,9 +76,9 @@ const StationRecord kContestAnnRecord{
     .sceneFile = "contestAnn.csb",
     .girlFile = "contestAnnGirl.csb",
     .girlTimelines = 2,  // the girl (breathing, eating), then her face
-    .buttons = ButtonRow{.home = {750, 550},
-                         .next = {890, 550},
-                         .sound = {820, 550},
+    .buttons = ButtonRow{.home = {60, 580},
+                         .next = {890, 580},
+                         .sound = {150, 580},
                          .particles = {{"particles/endScene.plist", {480, 320}, 5},
                                        {"particles/moveParticle.plist", {480, 320}, 6},
                                        // built stopped; this station never starts it

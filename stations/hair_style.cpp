@@ -61,7 +61,7 @@ const StationRecord kHairStyleRecord{
     .createScene = &GamePlaySceneHairStyle::createScene,
     .sceneFile = "hairSalonZelkar.csb",
     .buttons = ButtonRow{{50, 540},
-                         {230, 540},
+                         {900, 540},
                          std::nullopt,
                          {140, 540},
                          {{"particles/explosion.plist", {480, 320}, 5},

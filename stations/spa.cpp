@@ -74,9 +74,9 @@ const StationRecord kSpaRecord{
     .sceneFile = "spa.csb",
     .girlFile = "spaGirl.csb",
     .girlTimelines = 2,  // breathing, then the make-up reactions
-    .buttons = ButtonRow{.home = {760, 550},
-                         .next = {900, 550},
-                         .sound = {830, 550},
+    .buttons = ButtonRow{.home = {60, 580},
+                         .next = {890, 580},
+                         .sound = {150, 580},
                          .particles = {{"particles/endScene.plist", {480, 320}, 5},
                                        {"particles/moveParticle.plist", {480, 320}, 6},
                                        // built stopped; this station never starts it

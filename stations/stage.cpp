@@ -5,7 +5,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/motion_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
@@ -13,6 +12,7 @@
 #include "scenes/sound_paths.h"
 #include "stations/station_nodes.h"
 #include "stations/step_sequence.h"
+#include "vocabulary/game_log.h"
 
 using namespace engine;
 
@@ -112,8 +112,8 @@ bool GamePlaySceneStage::init(PhysicsWorld* world) {
   categoryDone_.fill(false);
   slotFilled_.fill(false);
   slotMove_.fill(-1);
-  danceCount_ = 0;
-  busy_ = danceStopped_ = false;
+  danceCount_ = roundsStarted_ = 0;
+  busy_ = danceStopped_ = decorated_ = false;
 
   loadScene();
   lightTimeline_ = SceneDocuments::runTimelinePaused(sceneNode(), kSceneFile);
@@ -139,6 +139,7 @@ void GamePlaySceneStage::findPanels() {
   dancePanelTimeline_ = runTimeline(dancePanel_, kDancePanelFile);
   for (int k = 0; k < kStageMoves; ++k) {
     moveButtons_[k] = childOrStandIn(dancePanel_, numbered("btn_", k));
+    moveTicks_[k] = childOrStandIn(moveButtons_[k], "tick");
   }
   for (int s = 0; s < kStageSlots; ++s)
     slots_[s] = childOrStandIn(dancePanel_, numbered("opt_", s));
@@ -197,7 +198,7 @@ void GamePlaySceneStage::addRows() {
   for (int k = 0; k < kStageCategories; ++k) {
     add({.node = categoryButtons_[k], .onTouch = [this, k] { chooseCategory(k); }});
     if (k >= kStageMoves) continue;
-    Node* tick = childOrStandIn(moveButtons_[k], "tick");
+    Node* tick = moveTicks_[k];
     add({.node = moveButtons_[k],
          .endsTests = false,
          .when = [tick] { return tick->getScale() < 0.5f; },
@@ -321,6 +322,7 @@ void GamePlaySceneStage::updateTexture(int category, const std::string& picture,
 }
 
 void GamePlaySceneStage::decorationDone() {
+  decorated_ = true;
   stageDoneButton_->setScale(0);
   stagePanelTimeline_->play("outGoing", false);
   for (const DancingGirl& dancer : dancers_) dancer.node->setVisible(true);
@@ -381,6 +383,7 @@ void GamePlaySceneStage::startDance() {
               self->stopbackGroundMusic();
               self->playbackGroundMusic(stage::kDanceMusic);
               self->danceStopped_ = false;
+              self->roundsStarted_ = 0;
               self->dance();
               self->busy_ = false;
             })
@@ -392,8 +395,32 @@ void GamePlaySceneStage::dance() {
   for (Node* button : {replayButton_, static_cast<Node*>(cameraButton())}) {
     if (button->getScale() < 0.3f) pop(button);
   }
-  log("dplave value = %d", slotMove_[2]);
+  gameLog("dplave value = %d", slotMove_[2]);
+  ++roundsStarted_;
   playSlotsFrom(0);
+}
+
+Guide GamePlaySceneStage::guide() const {
+  auto live = [](const Node* node) { return canGuideTo(node) ? Guide{.touch = node} : Guide{}; };
+  if (!decorated_) {
+    if (canGuideTo(stageDoneButton_)) return live(stageDoneButton_);
+    if (currentCategory_ >= 0 && canGuideTo(icons_[currentCategory_][0])) {
+      return live(icons_[currentCategory_][0]);
+    }
+    for (int c = 0; c < kStageCategories; ++c) {
+      if (!categoryDone_[c]) return live(categoryButtons_[c]);
+    }
+    return {};
+  }
+  if (canGuideTo(replayButton_)) {
+    return roundsStarted_ > 1 ? live(replayButton_) : Guide{.watching = true};
+  }
+  bool slotFree = false;
+  for (bool filled : slotFilled_) slotFree = slotFree || !filled;
+  for (int k = 0; k < kStageMoves && slotFree; ++k) {
+    if (moveTicks_[k]->getScale() < 0.5f) return live(moveButtons_[k]);
+  }
+  return live(danceDoneButton_);
 }
 
 // Plays the first filled slot from `first` on; 3.3334 s later the next filled one follows, and

@@ -48,6 +48,12 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   // The end of a photo: everything back, the picture flies away.
   void onScreenShot(bool succeeded, const std::string& path);
 
+  // The live control of each phase: while decorating, the open grid's first picture, else the
+  // first category not yet decorated, then the stage's tick; while composing, a move not yet
+  // placed while a slot is free, then the dance's tick; while dancing, replay once the dance has
+  // gone round once (until then the child watches).
+  Guide guide() const override;
+
   int danceCount() const { return danceCount_; }
   bool isBusy() const { return busy_; }
   // The timeline a dancer ("Girl1", "Girl2", "boy" in that order) dances on.
@@ -89,6 +95,7 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   engine::Node* dancePanel_ = nullptr;  // the moves and slots
   engine::Ref<engine::Timeline> dancePanelTimeline_;
   std::array<engine::Node*, kStageMoves> moveButtons_{};
+  std::array<engine::Node*, kStageMoves> moveTicks_{};  // shown on a move once it is placed
   std::array<engine::Node*, kStageSlots> slots_{};
   engine::Node* danceDoneButton_ = nullptr;
   engine::Node* replayButton_ = nullptr;
@@ -105,6 +112,8 @@ class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
   std::array<bool, kStageSlots> slotFilled_{};
   std::array<int, kStageSlots> slotMove_{};
   int danceCount_ = 0;
+  int roundsStarted_ = 0;   // of the dance playing now
+  bool decorated_ = false;  // the stage's tick has been pressed
   bool busy_ = false;
   bool danceStopped_ = false;
 };

@@ -17,6 +17,7 @@
 #include "scenes/node_hit.h"
 #include "scenes/selection.h"
 #include "scenes/station_navigation.h"
+#include "stations/gentle_answer.h"
 #include "stations/touch_tools.h"
 
 using namespace engine;
@@ -54,12 +55,21 @@ void StationFrame::addBlackBand() {
 }
 
 void StationFrame::onEnter() {
-  // A station enters once: the exit menu lives as long as it does.
+  // A station enters once: the exit menu and the guidance live as long as it does.
   if (record_.exitMenuZ) {
     if (exitMenu* menu = exitMenu::createExitMenu(nullptr, this))
       addChild(menu, *record_.exitMenuZ);
   }
+  startGuidance();
   loadAd::onEnter();
+}
+
+void StationFrame::startGuidance() {
+  // The guidance is a member of this layer and looks only while the layer lives.
+  guidance_.start(this,
+                  {.guide = [this] { return guide(); },
+                   .takesTouches = [this] { return takesTouches(); },
+                   .inView = [this] { return isSceneTouchEnable() && !isLoadingScreenShown(); }});
 }
 
 void StationFrame::setPhyWorld(PhysicsWorld* world) {
@@ -88,15 +98,32 @@ void StationFrame::addListeners() {
   listenForTouches();
 }
 
+bool StationFrame::takesTouches() {
+  return isSceneTouchEnable() && !isLoadingScreenShown() && !board_.isRefusing() &&
+         !refusesTouches();
+}
+
 bool StationFrame::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || board_.isRefusing() || refusesTouches()) return false;
+  if (!isSceneTouchEnable() || board_.isRefusing() || refusesTouches()) {
+    guidance_.touchBegan(Guidance::Touched::Refused);
+    return false;
+  }
   const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None && record_.frameButtonsEndTouch) {
+  const bool button = dispatchFrameButtons(point) != FrameButton::None;
+  if (button && record_.frameButtonsEndTouch) {
+    guidance_.touchBegan(Guidance::Touched::Something);
     return true;
   }
   trailBegin(touchTrail(), point);
-  touchBegan(point);
+  const bool answered = touchBegan(point) || button;
+  guidance_.touchBegan(answered ? Guidance::Touched::Something : Guidance::Touched::Nothing);
   return true;
+}
+
+bool StationFrame::answerOnBoard(Vec2 point) {
+  const ToolBoard::Answer answer = board_.began(point);
+  if (answer.tool < 0 && answer.outOfTurn >= 0) answerGently(board_.row(answer.outOfTurn).node);
+  return answer.tool >= 0;
 }
 
 void StationFrame::onTouchMoved(Touch* touch, Event*) {
@@ -108,6 +135,7 @@ void StationFrame::onTouchMoved(Touch* touch, Event*) {
 void StationFrame::onTouchEnded(Touch*, Event*) {
   trailEnd(touchTrail());
   board_.ended();
+  guidance_.touchEnded();
 }
 
 void StationFrame::onTouchCancelled(Touch* touch, Event* event) {
@@ -256,6 +284,7 @@ void StationFrame::goNext() {
 }
 
 void StationFrame::finishStation() {
+  guidance_.stop();
   if (homeButton_) homeButton_->setVisible(false);
   if (nextButton_) nextButton_->setVisible(false);
   hideSoundBtn();

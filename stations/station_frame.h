@@ -17,6 +17,11 @@
 // and camera are answered first (dispatchFrameButtons; the record says whether their touch goes
 // on to the tools); then the trail starts and the board is asked (touchBegan). Moves and the end
 // of a touch go to the trail and the board. finishStation opens the reward popup.
+//
+// The frame guides the child too (stations/guidance.h): guide() says what to touch next (by
+// default the board's first armed row on the screen; a station whose choices the board cannot
+// rank says it itself), the idle hint shows it to a child who waits, the waiting sparkle flies
+// through timed stretches, and a look-alike touched out of its turn answers gently.
 #pragma once
 
 #include <string>
@@ -30,6 +35,8 @@
 #include "engine/scene/scene.h"
 #include "scenes/load_ad.h"
 #include "scenes/scene_factory.h"
+#include "stations/guidance.h"
+#include "stations/guide.h"
 #include "stations/station_record.h"
 #include "stations/tool_board.h"
 
@@ -74,6 +81,11 @@ class StationFrame : public loadAd {
   const StationRecord& record() const { return record_; }
   int stationNumber() const { return record_.number; }
 
+  // What the child should touch next, now.
+  virtual Guide guide() const { return board_.guide(); }
+  // Whether a touch now would be taken: no lock, no refusal, no loading screen over the station.
+  bool takesTouches();
+
  protected:
   explicit StationFrame(const StationRecord& record);
 
@@ -111,8 +123,12 @@ class StationFrame : public loadAd {
 
   // The station's own reasons to refuse a touch (a curler landing, a meal being served).
   virtual bool refusesTouches() const { return false; }
-  // What a touch that got past the frame buttons does, at a point of the layer's space.
-  virtual void touchBegan(engine::Vec2 point) { board_.began(point); }
+  // What a touch that got past the frame buttons does, at a point of the layer's space; true
+  // when something answered it.
+  virtual bool touchBegan(engine::Vec2 point) { return answerOnBoard(point); }
+  // The board's answer to a touch: true when a row took it; a look-alike hit out of its turn
+  // gets the gentle answer.
+  bool answerOnBoard(engine::Vec2 point);
   virtual void touchMoved(engine::Vec2 point) { board_.moved(point); }
   // The particle system that follows the finger (the record's trail), or null.
   virtual engine::ParticleSystem* touchTrail() const;
@@ -137,9 +153,12 @@ class StationFrame : public loadAd {
 
   // The station's tools, as ordered rows; its step chains run on this layer.
   ToolBoard board_{this};
+  // The idle hint, the waiting sparkle and the gentle answer; started on entry.
+  Guidance guidance_;
 
  private:
   void addListeners();
+  void startGuidance();
   const ButtonRow& buttonRow() const;
 
   const StationRecord& record_;

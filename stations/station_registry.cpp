@@ -68,7 +68,7 @@ const StationNavigation& stationTable() {
 bool openStationDirectly(int number) {
   Scene* station = createStationScene(number);
   if (!station) {
-    log("--station %d: no such station is built", number);
+    log("STATION: --station %d: no such station is built", number);
     return false;
   }
   Director::instance().runWithScene(station);

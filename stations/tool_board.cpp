@@ -42,6 +42,11 @@ ToolRow& ToolBoard::row(int tool) {
   return entries_[static_cast<std::size_t>(tool)].row;
 }
 
+const ToolRow& ToolBoard::row(int tool) const {
+  state(tool);
+  return entries_[static_cast<std::size_t>(tool)].row;
+}
+
 void ToolBoard::arm(int tool) {
   state(tool);
   entries_[static_cast<std::size_t>(tool)].state.armed = true;
@@ -77,8 +82,15 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
   for (std::size_t i = 0; i < entries_.size() && !answer.endsTests; ++i) {
     Entry& entry = entries_[i];
     const ToolRow& row = entry.row;
-    if (!entry.state.armed || entry.state.carried || entry.state.held) continue;
     const Node* touched = row.hitNode ? row.hitNode : row.node;
+    if (!entry.state.armed) {
+      if (row.answersGentlyOutOfTurn && answer.outOfTurn < 0 && isTouchable(touched) &&
+          hits(touched, point)) {
+        answer.outOfTurn = static_cast<int>(i);
+      }
+      continue;
+    }
+    if (entry.state.carried || entry.state.held) continue;
     // The shared rule for anything a finger presses: hidden or scaled to 0, it does not answer.
     if (!isTouchable(touched) || !hits(touched, point) || (row.when && !row.when())) continue;
     if (answer.tool < 0) answer.tool = static_cast<int>(i);
@@ -98,6 +110,30 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
     }
   }
   return answer;
+}
+
+Guide ToolBoard::guide() const {
+  const Entry* chosen = nullptr;
+  for (const Entry& entry : entries_) {
+    const ToolRow& row = entry.row;
+    if (!entry.state.armed || (row.when && !row.when())) continue;
+    if (!canGuideTo(row.hitNode ? row.hitNode : row.node)) continue;
+    if (!chosen) chosen = &entry;
+    if (!row.staysArmed) {
+      chosen = &entry;
+      break;
+    }
+  }
+  if (!chosen) return {};
+  const ToolRow& row = chosen->row;
+  Guide guide{.touch = row.hitNode ? row.hitNode : row.node, .gesture = row.gesture};
+  if (row.gesture == Gesture::Drag && !row.targets.empty()) guide.to = row.targets.front();
+  if (row.gesture == Gesture::Rub) {
+    for (std::size_t i = 0; i < row.rubs.size() && !guide.to; ++i) {
+      if (!chosen->state.rubDone[i]) guide.to = row.rubs[i].zone;
+    }
+  }
+  return guide;
 }
 
 void ToolBoard::pickUp(Entry& entry) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "stations/guide.h"
 #include "stations/step_sequence.h"
 #include "stations/touch_tools.h"
 
@@ -39,7 +40,6 @@ namespace engine {
 class Node;
 }  // namespace engine
 
-enum class Gesture { Tap, Drag, Rub, Hold };
 // How a carried tool meets its target: the finger's point inside the target's box, or the
 // tool's box intersecting the target's box.
 enum class Meets { FingerPoint, ToolBox };
@@ -69,6 +69,9 @@ struct ToolRow {
   bool endsTests = true;       // a hit ends the touch tests
   bool staysArmed = false;     // a tap tool that answers every time it is hit
   std::function<bool()> when;  // a further condition for answering (a slot that is filled)
+  // One of several look-alikes (the party's spoons and glasses): touched while it is not its
+  // turn, it gets the gentle answer (a wobble and a soft sound) instead of nothing.
+  bool answersGentlyOutOfTurn = false;
 
   // Carried tools. The rest place and scale are read from the node when the row is added,
   // unless given.
@@ -121,10 +124,12 @@ class ToolBoard {
   int count(int tool) const { return state(tool).count; }
   bool isRefusing() const { return refusing_; }
   ToolRow& row(int tool);
+  const ToolRow& row(int tool) const;
 
   struct Answer {
     int tool = -1;  // the first row that answered, or -1
     bool endsTests = false;
+    int outOfTurn = -1;  // the first row hit out of its turn that answers gently, or -1
   };
   // Tests every armed row in order, until one that ends the tests.
   Answer began(engine::Vec2 point);
@@ -132,6 +137,11 @@ class ToolBoard {
   bool moved(engine::Vec2 point);
   void ended();
   void cancelled() { ended(); }
+
+  // What the child should touch next: the first armed row that a finger can be sent to (shown,
+  // on the screen), a row of the guided chain before one that stays armed (a bar of choices);
+  // for a carried tool, the first of its targets not yet done. No node when none is armed.
+  Guide guide() const;
 
  private:
   struct State {

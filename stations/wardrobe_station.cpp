@@ -82,6 +82,7 @@ bool WardrobeStation::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   currentCategory_ = currentPage_ = lastItem_ = 0;
   trayOpen_ = itemApplied_ = false;
+  categoryUsed_.fill(false);
 
   loadScene();
   loadGirl();
@@ -134,7 +135,8 @@ void WardrobeStation::addTrayTools() {
   for (int c = 0; c < kCategoryCount; ++c) {
     if (Node* button = childNamed(buttonBg_, "btn" + std::to_string(c))) {
       categoryTools_.push_back(
-          board_.add({.node = button, .staysArmed = true, .onTouch = [this, c] { openTray(c); }}));
+          {c, board_.add(
+                  {.node = button, .staysArmed = true, .onTouch = [this, c] { openTray(c); }})});
     }
   }
   for (auto [arrow, step] : {std::pair{nextPageArrow_, +1}, std::pair{previousPageArrow_, -1}}) {
@@ -157,7 +159,7 @@ void WardrobeStation::onEnterTransitionDidFinish() {
       .play(trayTimeline_, "GridCome")
       .wait(kTrayArrivalWait)
       .play(trayTimeline_, "ButtonAni", true);
-  for (int tool : categoryTools_) intro.arm(board_, tool);
+  for (const CategoryTool& button : categoryTools_) intro.arm(board_, button.tool);
   intro.runOn(this);
   startSparkleSweeps();
 }
@@ -184,7 +186,7 @@ void WardrobeStation::turnPage(int step) {
   gridFun();
 }
 
-void WardrobeStation::pickThumbnail(Vec2 point) {
+bool WardrobeStation::pickThumbnail(Vec2 point) {
   for (int p = 0; p < kPageCount; ++p) {
     for (int s = 0; s < kSlotsPerPage; ++s) {
       Sprite* thumb = thumbnail(currentCategory_, p, s);
@@ -193,13 +195,15 @@ void WardrobeStation::pickThumbnail(Vec2 point) {
       playEffect(randomVariant(look_.selectionPrefix));
       trayOpen_ = false;
       itemApplied_ = true;
+      categoryUsed_[currentCategory_] = true;
       lastItem_ = item;
       updateTexture(currentCategory_,
                     numbered(look_.categories[currentCategory_].folder, item + 1, ".png"), thumb,
                     targets_[currentCategory_], point);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void WardrobeStation::gridFun() {
@@ -284,6 +288,21 @@ void WardrobeStation::onScreenShot(bool succeeded, const std::string&) {
   finishPhotoCapture(*this, succeeded, cameraButton(), photoHiddenNodes());
 }
 
-void WardrobeStation::touchBegan(Vec2 point) {
-  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
+bool WardrobeStation::touchBegan(Vec2 point) {
+  if (answerOnBoard(point)) return true;
+  return trayOpen_ && pickThumbnail(point);
+}
+
+Guide WardrobeStation::guide() const {
+  if (trayOpen_) {
+    Sprite* first = thumbnail(currentCategory_, currentPage_, 0);
+    return canGuideTo(first) ? Guide{.touch = first} : Guide{};
+  }
+  // The category buttons answer once the intro has armed them.
+  for (const CategoryTool& category : categoryTools_) {
+    if (!board_.isArmed(category.tool)) return {};
+    const Node* button = board_.row(category.tool).node;
+    if (!categoryUsed_[category.category] && canGuideTo(button)) return {.touch = button};
+  }
+  return canGuideTo(nextButton()) ? Guide{.touch = nextButton()} : Guide{};
 }

@@ -46,6 +46,22 @@ void MoveBy::update(double t) {
   last_ = target_->getPosition();
 }
 
+RotateBy* RotateBy::create(double duration, float degrees) {
+  return makeAutoreleased<RotateBy>(duration, degrees);
+}
+
+void RotateBy::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  turned_ = 0;
+}
+
+void RotateBy::update(double t) {
+  if (!target_) return;
+  const float turn = lerp(0, degrees_, t);
+  target_->setRotation(target_->getRotation() + (turn - turned_));
+  turned_ = turn;
+}
+
 ScaleTo* ScaleTo::create(double duration, float scale) {
   return makeAutoreleased<ScaleTo>(duration, scale, scale);
 }
@@ -93,7 +109,8 @@ ProgressTo* ProgressTo::create(double duration, float percent) {
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   bar_ = dynamic_cast<PercentageTarget*>(target);
-  if (!bar_) log("ProgressTo: target \"%s\" is not a progress bar", target->getName().c_str());
+  if (!bar_)
+    log("ACTION: ProgressTo: target \"%s\" is not a progress bar", target->getName().c_str());
   from_ = bar_ ? bar_->getPercentage() : 0;
 }
 

@@ -1,4 +1,4 @@
-// Interval actions that change a node: move, scale, fade, and drive a progress bar.
+// Interval actions that change a node: move, turn, scale, fade, and drive a progress bar.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,20 @@ class MoveBy : public ActionInterval {
   Vec2 delta_;
   Vec2 from_;
   Vec2 last_;  // where this move left the node
+};
+
+// Relative, like MoveBy: turns the node by `degrees` (clockwise) on top of whatever else turns
+// it meanwhile, so a wobble that goes there and back leaves a node's own rotation as it was.
+class RotateBy : public ActionInterval {
+ public:
+  static RotateBy* create(double duration, float degrees);
+  RotateBy(double duration, float degrees) : ActionInterval(duration), degrees_(degrees) {}
+  void startWithTarget(Node* target) override;
+  void update(double progress) override;
+
+ private:
+  float degrees_;
+  float turned_ = 0;  // how far this action has turned the node so far
 };
 
 class ScaleTo : public ActionInterval {

@@ -58,6 +58,23 @@ bool HeadlessRenderer::saveFrame(const std::string& path) {
   return savePngFile(picture_, path);
 }
 
+bool HeadlessRenderer::saveFrame(const std::string& path,
+                                 const std::function<void(SDL_Renderer*)>& overlay) {
+  SDL_Surface* copy = SDL_DuplicateSurface(picture_);
+  SDL_Renderer* painter = copy ? SDL_CreateSoftwareRenderer(copy) : nullptr;
+  if (!painter) {
+    log("RENDER: cannot copy the frame for %s: %s", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(copy);
+    return false;
+  }
+  overlay(painter);
+  SDL_RenderPresent(painter);
+  const bool saved = savePngFile(copy, path);
+  SDL_DestroyRenderer(painter);
+  SDL_FreeSurface(copy);
+  return saved;
+}
+
 Color4B HeadlessRenderer::pixelAt(int x, int y) const {
   assert(x >= 0 && y >= 0 && x < width() && y < height() && "pixel outside the frame");
   const auto* row = static_cast<const uint8_t*>(picture_->pixels) + y * picture_->pitch;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ class HeadlessRenderer : public Renderer {
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return false; }
   bool saveFrame(const std::string& path) override;
+  // Saves the last frame with `overlay` drawn over a copy of it in frame pixels (the host's
+  // simulated phone, in screenshots); the frame itself, which captures read, stays as drawn.
+  bool saveFrame(const std::string& path, const std::function<void(SDL_Renderer*)>& overlay);
   int width() const override;
   int height() const override;
 

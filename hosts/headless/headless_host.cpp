@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 
 #include "engine/core/log.h"
@@ -21,8 +20,8 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "hosts/common/phone_overlay.h"
 #include "hosts/headless/node_path.h"
-#include "promo/ndk_helper.h"
 #include "promo/promotion.h"
 #include "promo/promotion_server.h"
 
@@ -64,7 +63,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::prepareEngine() {
-  prepareHostStorage(config_.assetsDir, config_.dataDir);
+  storageWarning_ = prepareHostStorage(config_.assetsDir, config_.dataDir);
 
   resetEngineState();
   Director& director = Director::instance();
@@ -108,11 +107,6 @@ bool HeadlessHost::restart() {
 
 // Clock ------------------------------------------------------------------------------------
 
-int HeadlessHost::framesFor(double seconds) {
-  const double interval = Director::instance().getAnimationInterval();
-  return seconds > 0 ? static_cast<int>(std::lround(seconds / interval)) : 0;
-}
-
 void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
@@ -141,10 +135,6 @@ void HeadlessHost::advanceFrames(int frames) {
 void HeadlessHost::setNetworkAnswerDelay(double seconds) {
   NetworkPacing::instance().setDelayForLaterRequests(
       std::max(kNetworkAnswerFrames, framesFor(seconds)));
-}
-
-void HeadlessHost::advanceSeconds(double seconds) {
-  advanceFrames(framesFor(seconds));
 }
 
 // Input ------------------------------------------------------------------------------------
@@ -185,11 +175,6 @@ void HeadlessHost::touchUp(Vec2 point) {
   sendTouch(TouchPhase::Ended, point);
 }
 
-void HeadlessHost::tap(Vec2 point) {
-  touchDown(point);
-  touchUp(point);
-}
-
 void HeadlessHost::pressBack() {
   EventDispatcher::instance().queueKey(KeyCode::Back, true);
   EventDispatcher::instance().queueKey(KeyCode::Back, false);
@@ -214,14 +199,6 @@ void HeadlessHost::foreground() {
 }
 
 // Nodes and recorders -----------------------------------------------------------------------
-
-Node* HeadlessHost::findNode(std::string_view path) const {
-  return findNodeByPath(Director::instance().getRunningScene(), path);
-}
-
-void HeadlessHost::deliverBridgeMessage(const std::string& message) {
-  NDKHelper::ReceiveMessageText(message);
-}
 
 bool HeadlessHost::closeInterstitial() {
   if (!phone_->isInterstitialShown()) return false;
@@ -259,5 +236,5 @@ bool HeadlessHost::saveFrame(const std::string& path) {
   }
   Director::instance().requestFrame();
   advanceFrames(1);
-  return renderer_->saveFrame(path);
+  return renderer_->saveFrame(path, [this](SDL_Renderer* sdl) { drawPhoneBanner(*phone_, sdl); });
 }

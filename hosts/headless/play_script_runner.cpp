@@ -71,14 +71,22 @@ std::string hexColour(uint32_t rgb) {
 
 }  // namespace
 
-PlayScriptRunner::PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out)
+PlayScriptRunner::PlayScriptRunner(PlayHost& host, std::string shotsDir, std::ostream& out)
     : host_(host), shotsDir_(std::move(shotsDir)), out_(out) {}
 
 bool PlayScriptRunner::run(const PlayScript& script) {
   for (const PlayScriptError& error : script.errors) fail(error.line, error.message);
   if (script.errors.empty()) {
     reportMisses(0);
-    for (const PlayCommand& command : script.commands) play(command);
+    for (const PlayCommand& command : script.commands) {
+      if (host_.stopped()) {
+        source_ = command.source;
+        fail(command.line, "not played: the host stopped");
+        source_.clear();
+        break;
+      }
+      play(command);
+    }
   }
   if (shotsWritten_ > 0) {
     std::error_code ec;
@@ -279,7 +287,7 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
 
 void PlayScriptRunner::expectScene(const PlayCommand& command) {
   engine::Director& director = engine::Director::instance();
-  for (int left = HeadlessHost::framesFor(kSceneSettleSeconds);
+  for (int left = PlayHost::framesFor(kSceneSettleSeconds);
        left > 0 && director.isInTransition() && !director.isEnded(); --left) {
     host_.advanceFrames(1);
   }

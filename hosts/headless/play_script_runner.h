@@ -1,8 +1,8 @@
-// PlayScriptRunner: plays a parsed play script on a started headless host and judges its
-// expectations. Every failure (a failed expectation, a target that is not there, a strict-mode
-// miss) prints "FAIL line N: ..." and the run goes on, so one run shows every fault; the run
-// ends by printing where its screenshots went (if it took any) and PASS or FAIL. Frame counts of
-// each command: docs/play-scripts.md.
+// PlayScriptRunner: plays a parsed play script on a started host (the headless host, or the
+// window for a player to watch) and judges its expectations. Every failure (a failed expectation, a
+// target that is not there, a strict-mode miss) prints "FAIL line N: ..." and the run goes on, so
+// one run shows every fault; the run ends by printing where its screenshots went (if it took any)
+// and PASS or FAIL. Frame counts of each command: docs/play-scripts.md.
 #pragma once
 
 #include <cstddef>
@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_host.h"
 #include "hosts/headless/play_script.h"
 
 class PlayScriptRunner {
  public:
   // Screenshots are written into shotsDir (created when needed).
-  PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out);
+  PlayScriptRunner(PlayHost& host, std::string shotsDir, std::ostream& out);
 
   // True when the script parsed and every command passed. Parse errors fail before anything runs.
+  // A host that stops (its window closed) ends the run at the command it was on, as a failure.
   bool run(const PlayScript& script);
 
   // For a player that chooses each command from what it sees (the monkey): plays one command as
@@ -76,7 +77,7 @@ class PlayScriptRunner {
   void shot(const PlayCommand& command);
   void bridge(const PlayCommand& command);
 
-  HeadlessHost& host_;
+  PlayHost& host_;
   std::string shotsDir_;
   std::ostream& out_;
   bool passed_ = true;

@@ -87,7 +87,7 @@ TEST_F(AdHostingTest, KnownBannerSqueezesTheScreenUnderIt) {
   EXPECT_EQ(screen()->getAnchorPoint(), Vec2(0, 0));
   EXPECT_EQ(sent().back(), "showAd");
   const auto& log = host().logLines();
-  EXPECT_NE(std::find(log.begin(), log.end(), "scale of scene 0.937500"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "GAME: scale of scene 0.937500"), log.end());
 }
 
 TEST_F(AdHostingTest, UnknownBannerIsAskedForOnlyWhenAllowed) {
@@ -116,7 +116,7 @@ TEST_F(AdHostingTest, StoredBannerTallerThanAQuarterOfTheScreenCountsAsUnknown) 
   EXPECT_EQ(sent(), std::vector<std::string>{"loadAdMobBanner"}) << "asked for again, not shown";
   const auto& log = host().logLines();
   EXPECT_NE(std::find(log.begin(), log.end(),
-                      "banner: stored height 161 does not fit a screen 640 pixels high; no banner "
+                      "BANNER: stored height 161 does not fit a screen 640 pixels high; no banner "
                       "known"),
             log.end());
 }

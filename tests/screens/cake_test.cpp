@@ -15,6 +15,7 @@
 #include "engine/scene/particle_system.h"
 #include "screens/station_fixture.h"
 #include "stations/cake.h"
+#include "support/timed_step.h"
 #include "vocabulary/settings_keys.h"
 
 using namespace engine;
@@ -22,24 +23,31 @@ using namespace engine;
 namespace {
 
 constexpr int kCake = 10;
-constexpr double kIntroSeconds = 3.3;    // the milk is armed 3.2 s after the entrance
+constexpr double kIntroSeconds = 3.3;  // the milk is armed 3.2 s after the entrance
+constexpr double kMilkArmed = 3.2;
 constexpr double kLandingSeconds = 0.8;  // a decoration's 0.7 s flight and its landing
 constexpr Vec2 kHintAtOven{783, 355};
+constexpr double kFlightSeconds = 0.7;
+constexpr double kTickToTheFirstSlice = 2.0;
+constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr const char* kOvenButton = "sounds/cake/button-machine.mp3";
 
-// Each kitchen step and how long its sequence runs until the next one is armed.
+// Each kitchen step: its node, the sound its tap answers with, and the time from the tap until
+// the next step's node answers (the last one's: until its sequence is over).
 struct KitchenStep {
   const char* node;
+  const char* tapSound;
   double seconds;
 };
 constexpr KitchenStep kKitchen[] = {
-    {"@milk", 5.0},  {"@egg", 3.5},  {"@cream", 4.3}, {"@floor", 4.0}, {"@sugar", 4.0},
-    {"@spoon", 7.0}, {"@bowl", 5.3}, {"@oven", 7.3},  {"@oven", 3.0},
+    {"@milk", kSelection, 4.888},   {"@egg", kSelection, 3.3666},   {"@cream", kSelection, 4.1103},
+    {"@floor", kSelection, 3.8333}, {"@sugar", kSelection, 3.8333}, {"@spoon", kSelection, 6.8333},
+    {"@bowl", kSelection, 5.1332},  {"@oven", kOvenButton, 7.1333}, {"@oven", kOvenButton, 3.2},
 };
-// Serving, in order: each item and the time until the next one is armed (the last: the popup's
-// text animation, when the popup's buttons have come in).
+// Serving, in order (the last: until the popup's text animation, when its buttons have come in).
 constexpr KitchenStep kServing[] = {
-    {"@spoon1", 4.6}, {"@glass1", 4.4}, {"@spoon2", 4.6},
-    {"@glass2", 4.4}, {"@spoon3", 4.6}, {"@glass3", 7.0},
+    {"@spoon1", kSelection, 4.4},   {"@glass1", kSelection, 4.233}, {"@spoon2", kSelection, 4.4},
+    {"@glass2", kSelection, 4.233}, {"@spoon3", kSelection, 4.4},   {"@glass3", kSelection, 7.0},
 };
 
 class CakeTest : public StationTest {
@@ -86,29 +94,47 @@ class CakeTest : public StationTest {
     }
     EXPECT_GT(highest - lowest, 4.9f) << "it bobs";
   }
+  // Taps the steps in turn, each seen from both sides of the moment its node goes live (when
+  // that is known); returns with the step after the last one live.
   void play(const KitchenStep* steps, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      tapNode(steps[i].node);
-      host().advanceSeconds(steps[i].seconds);
+      const KitchenStep& step = steps[i];
+      const auto tap = [&](std::uint64_t& tapped) {
+        tapped = framesRun();
+        const std::size_t before = mark();
+        host().tap(at(step.node));
+        return played(step.tapSound, before) > 0;
+      };
+      steps_.play(host(), tap, step.seconds, step.node);
     }
+    steps_.settle(host());
   }
-  void playKitchen() {
-    host().advanceSeconds(kIntroSeconds);
-    play(kKitchen, std::size(kKitchen));
+  // From the entrance: the intro arms the milk, then the first `count` kitchen steps.
+  void playKitchen(std::size_t count = std::size(kKitchen)) {
+    host().advanceSeconds(2.5);
+    host().closeInterstitial();  // it covers the game, as on a phone
+    steps_.liveAfter({0, kMilkArmed});
+    play(kKitchen, count);
   }
   void choose(int grid, int item) {
     tapNode("@btn" + std::to_string(grid - 1));
     host().advanceSeconds(0.5);
-    tapNode("@dec" + std::to_string(grid) + std::to_string(item));
-    host().advanceSeconds(kLandingSeconds);
+    const TimedStep flight{framesRun(), kFlightSeconds};
+    host().tap(at("@dec" + std::to_string(grid) + std::to_string(item)));
+    Node* piece = node("@selecItem");
+    expectTimedStep(
+        host(), flight, [piece] { return !piece->isVisible(); }, "the piece lands on the plate");
   }
   void decorateAndServe() {
     playKitchen();
     choose(1, 2);
+    steps_.liveAfter({framesRun(), kTickToTheFirstSlice});
     tapNode("@tickBtn");
-    host().advanceSeconds(2.2);
     play(kServing, std::size(kServing));
   }
+
+ private:
+  StepChain steps_;
 };
 
 TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
@@ -136,8 +162,7 @@ TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
 }
 
 TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
-  host().advanceSeconds(kIntroSeconds);
-  play(kKitchen, 7);  // up to the bake step
+  playKitchen(7);  // up to the bake step
   expectHintBobbingAtTheOven();
   const std::size_t mark = host().startedSounds().size();
   tapNode("@oven");
@@ -268,8 +293,7 @@ TEST_P(CakeHomeTest, HomeLeavesForTheMapFromEveryState) {
       host().advanceSeconds(1.0);
       break;
     case State::Baking:
-      host().advanceSeconds(kIntroSeconds);
-      play(kKitchen, 7);
+      playKitchen(7);
       tapNode("@oven");
       host().advanceSeconds(2.0);
       break;

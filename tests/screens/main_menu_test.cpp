@@ -1,10 +1,12 @@
 // The main menu: what every visit writes and tells the phone side, the music switch, the
-// entrance, the more-games link, the play button, the touch lock, and the start of the game
-// leading here.
+// entrance, the more-games link, the play button, the touch lock, the banner when its exit
+// dialog closes, and the start of the game leading here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -192,6 +194,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ShieldCase{"PrivacyShadeOverMoreGames", true, "@moreFun", "@modalShade",
                                  true}),
     [](const ::testing::TestParamInfo<ShieldCase>& info) { return std::string(info.param.name); });
+
+// The main menu's exit dialog closed: by the back key it hides the banner again only when the
+// menu had been shown before (the overlay copies "isOnMain" before this visit writes it) or a
+// loading flag is set (a run that ended under a loading screen leaves it); "no" always does.
+struct DialogClosing {
+  const char* name;
+  bool byBackKey;
+  bool shownBefore;
+  bool loadingFlag;
+  bool bannerHidden;
+  friend void PrintTo(const DialogClosing& c, std::ostream* os) { *os << c.name; }
+};
+
+class MainMenuDialogTest : public MainMenuTest,
+                           public ::testing::WithParamInterface<DialogClosing> {
+ protected:
+  // The dialog's buttons stay off the screen until it has come in.
+  bool dialogOnScreen() const {
+    Node* no = node("@text/no");
+    return no && Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no));
+  }
+};
+
+TEST_P(MainMenuDialogTest, ClosingHidesTheBannerAfterAnEarlierVisitOrUnderALoadingFlag) {
+  const DialogClosing& c = GetParam();
+  SettingsStore::shared().setBool(keys::kIsOnMain, c.shownBefore);
+  SettingsStore::shared().setBool(keys::kIsOnLoading, c.loadingFlag);
+  HeadlessHost& game = openMenu();
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  ASSERT_TRUE(dialogOnScreen());
+  const std::size_t mark = game.sentBridgeMethods().size();
+  if (c.byBackKey) {
+    game.pressBack();
+  } else {
+    tapNode("@text/no");
+  }
+  game.advanceSeconds(0.6);
+  EXPECT_FALSE(dialogOnScreen());
+  const std::vector<std::string> all = game.sentBridgeMethods();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(mark), all.end()),
+            c.bannerHidden ? std::vector<std::string>{"hideAd"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, MainMenuDialogTest,
+    ::testing::Values(DialogClosing{"BackKeyOnAFirstVisit", true, false, false, false},
+                      DialogClosing{"BackKeyUnderALoadingFlag", true, false, true, true},
+                      DialogClosing{"BackKeyOnALaterVisit", true, true, false, true},
+                      DialogClosing{"NoOnAFirstVisit", false, false, false, true}),
+    [](const ::testing::TestParamInfo<DialogClosing>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartSceneAndTheSplash) {
   HeadlessHost& game = startGame();

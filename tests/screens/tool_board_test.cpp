@@ -1,6 +1,7 @@
 // The tool board on a bare layer: the counting of rubs (one and two legs, one and two targets,
 // a sound every N counted moves), a drag let go (snap with a refusal, or a glide), a hold that
-// pauses and resumes, and taps in row order with and without ending the tests or a condition.
+// pauses and resumes, taps in row order with and without ending the tests or a condition, and
+// what the board guides to next (and which look-alike touched out of turn it reports).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -331,6 +332,43 @@ TEST_F(ToolBoardTest, TapsAnswerInRowOrderUntilOneEndsTheTests) {
   EXPECT_EQ(board_->began(kAway).tool, -1);
   slotFilled = true;
   EXPECT_EQ(board_->began(kZone).tool, slot);
+}
+
+// The guide: the first armed row a finger can be sent to, a step of the chain before a bar that
+// stays armed, and for a rub the first of its targets not yet done.
+TEST_F(ToolBoardTest, TheGuideIsTheArmedStepOnTheScreenBeforeABarThatStaysArmed) {
+  const Vec2 left{300, 300};
+  const Vec2 right{700, 300};
+  const int bar = board_->add({.node = box({100, 500}), .staysArmed = true});
+  const int offScreen = board_->add({.node = box({1300, 300})});
+  Node* toenails[] = {box(left), box(right)};
+  const int polish = board_->add({.node = box(kAway),
+                                  .gesture = Gesture::Rub,
+                                  .rubs = {{toenails[0], toenails[0], {{Rub::Clear, 250}}, 0},
+                                           {toenails[1], toenails[1], {{Rub::Clear, 250}}, 0}}});
+  EXPECT_EQ(board_->guide(), Guide{}) << "nothing armed";
+  for (int tool : {bar, offScreen}) board_->arm(tool);
+  EXPECT_EQ(board_->guide().touch, board_->row(bar).node) << "the step is off the screen";
+  board_->arm(polish);
+  EXPECT_EQ(board_->guide(),
+            (Guide{.touch = board_->row(polish).node, .to = toenails[0], .gesture = Gesture::Rub}));
+  board_->began(kAway);
+  for (int i = 0; i < 10; ++i) board_->moved(left);
+  EXPECT_EQ(board_->guide().to, toenails[1]) << "the first toenail is done";
+  board_->ended();
+  board_->row(polish).node->setVisible(false);
+  EXPECT_EQ(board_->guide().touch, board_->row(bar).node) << "a hidden tool is not guided to";
+}
+
+TEST_F(ToolBoardTest, ALookAlikeTouchedOutOfItsTurnIsReportedOnlyWhenItAnswersGently) {
+  const int served = board_->add({.node = box(kZone), .answersGentlyOutOfTurn = true});
+  const int plain = board_->add({.node = box(kAway)});
+  const ToolBoard::Answer early = board_->began(kZone);
+  EXPECT_EQ(early.tool, -1);
+  EXPECT_EQ(early.outOfTurn, served);
+  EXPECT_EQ(board_->began(kAway).outOfTurn, -1) << plain << " answers nothing out of turn";
+  board_->arm(served);
+  EXPECT_EQ(board_->began(kZone).outOfTurn, -1) << "in its turn it answers as a step";
 }
 
 }  // namespace

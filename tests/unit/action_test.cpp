@@ -289,6 +289,21 @@ TEST_F(ActionTest, AMoveByCarriesOnFromWhereTheNodeWasPut) {
   EXPECT_NEAR(highest, 357.5, 1e-3);
 }
 
+// A rotate by is relative like a move by: a wobble there and back on a node that something else
+// turns meanwhile leaves it where the other turned it.
+TEST_F(ActionTest, ARotateByTurnsOnTopOfWhatElseTurnsTheNode) {
+  Node* wobbling = addNode();
+  wobbling->runAction(Sequence::create({RotateBy::create(0.5, 10), RotateBy::create(0.5, -10)}));
+  runFrames(15);
+  EXPECT_NEAR(wobbling->getRotation(), 10, 1e-3);
+  wobbling->setRotation(30);  // a timeline turns it
+  runFrames(8);
+  EXPECT_NEAR(wobbling->getRotation(), 30 - 8 * 10.0 / 15, 1e-3);
+  runFrames(7);
+  EXPECT_NEAR(wobbling->getRotation(), 20, 1e-3);
+  EXPECT_EQ(wobbling->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, InstantActionsShowHidePlaceAndRemove) {
   Node* child = addNode();
   WeakRef<Node> weak = child;

@@ -63,6 +63,9 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   const std::map<std::vector<const char*>, std::string> bad = {
       {{"--window"}, "unknown option --window"},
       {{"-x"}, "unknown option -x"},
+      {{"--sation", "6"}, "unknown option --sation (did you mean --station?)"},
+      {{"headless"}, "unexpected argument \"headless\" (did you mean --headless?)"},
+      {{"game.play"}, "unexpected argument \"game.play\" (options start with --)"},
       {{"--script"}, "--script needs FILE"},
       {{"--station", "0"}, "bad value for --station: \"0\" (1 to 10)"},
       {{"--station", "11"}, "bad value for --station: \"11\" (1 to 10)"},
@@ -92,6 +95,19 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   }
 }
 
+// A recording's "# run with:" line: the seed always, then what changes the game, as given; not
+// where things are kept or how the window runs.
+TEST(CommandLine, ReplayOptionsAreTheSeedAndWhatChangesTheGame) {
+  const CommandLine line =
+      parse({"--record", "r.play", "--station", "6", "--frames", "9", "--data-dir", "d",
+             "--banner-delay", "2", "--demo", "--interstitial-close", "never", "--shots", "s"});
+  ASSERT_TRUE(line.errors.empty());
+  EXPECT_EQ(line.recordPath, "r.play");
+  EXPECT_EQ(replayOptions(line),
+            "--seed 1 --station 6 --banner-delay 2 --demo --interstitial-close never");
+  EXPECT_EQ(replayOptions(parse({"--seed", "7", "--renderer", "gles"})), "--seed 7");
+}
+
 // One line per option, each saying what it does with its values and default.
 TEST(CommandLine, HelpHasOneLinePerOptionWithItsRange) {
   const std::string help = commandLineHelp();
@@ -109,7 +125,8 @@ TEST(CommandLine, HelpHasOneLinePerOptionWithItsRange) {
       {"--help", "print this help and quit (also -h)"},
       {"--station", "--station N "},
       {"--station", "open station N right after launching (1 to 10)"},
-      {"--seed", "seed of the random choices (0 to 4294967295, default 1)"},
+      {"--seed",
+       "seed of the random choices, in the window or headless (0 to 4294967295, default 1)"},
       {"--headless", "without a window"},
       {"--interstitial-close", "--interstitial-close SECONDS|never"},
   };
