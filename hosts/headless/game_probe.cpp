@@ -14,7 +14,7 @@
 #include "hosts/headless/node_path.h"
 #include "scenes/exit_menu.h"
 #include "scenes/main_ad.h"
-#include "stations/cake.h"
+#include "stations/station_frame.h"
 #include "vocabulary/settings_keys.h"
 
 using engine::Node;
@@ -90,9 +90,9 @@ bool isPartOf(const Node* node, const OpenDialog& dialog) {
 
 bool gameTouchesShut() {
   if (!engine::SettingsStore::shared().getBool(keys::kTouchState, true)) return true;
-  const auto* cake = dynamic_cast<const GamePlaySceneCake*>(
-      mainLayer(engine::Director::instance().getRunningScene()));
-  return cake && cake->isTouchBlocked();
+  auto* station =
+      dynamic_cast<StationFrame*>(mainLayer(engine::Director::instance().getRunningScene()));
+  return station && !station->takesTouches();
 }
 
 bool gameHasWorkToCome() {

@@ -22,7 +22,9 @@ std::optional<OpenDialog> openDialog();
 // Whether `node` is the dialog's owner or lies below it.
 bool isPartOf(const engine::Node* node, const OpenDialog& dialog);
 
-// The touch lock ("touchState" false), or the cake kitchen's touch-block flag.
+// The touch lock ("touchState" false), or a station that takes no touch now for reasons of its
+// own (a curler landing, a meal being served, the cake kitchen's touch-block flag, a tool's
+// let-go, the loading screen over it).
 bool gameTouchesShut();
 
 // Whether anything in the running scene still has work that ends on its own (a finite action, a

@@ -89,8 +89,9 @@ void PlayInvariants::afterFrame(const HeadlessHost::FrameTime& time) {
     report("slow-frame", took);
   }
   const engine::Director& director = engine::Director::instance();
-  const bool deadEnd =
-      !director.isEnded() && gameTouchesShut() && !openDialog() && !gameHasWorkToCome();
+  // A dialog or a reward popup over the screen still answers, whatever the screen under it does.
+  const bool deadEnd = !director.isEnded() && gameTouchesShut() && !openDialog() &&
+                       !rewardPopupHome() && !gameHasWorkToCome();
   shutFrames_ = deadEnd ? shutFrames_ + 1 : 0;
   if (shutFrames_ == kDeadEndFrames) {
     report("dead-end", "touches are shut and nothing that could open them is still to come (for " +

@@ -4,9 +4,10 @@
 //   slow-frame          no frame takes more than a second of wall time;
 //   touch-under-dialog  while a dialog is open, a touch that begins is handled by the dialog
 //                       alone: nothing outside it takes the touch or does anything with it;
-//   dead-end            the game's touches (the touch lock, the cake kitchen's touch-block flag)
-//                       are never left shut, with no dialog open, while nothing is still to come
-//                       that could open them.
+//   dead-end            the game's touches (the touch lock, a station's own refusal such as the
+//                       cake kitchen's touch-block flag) are never left shut, with no dialog open
+//                       and no reward popup up, while nothing is still to come that could open
+//                       them.
 //
 // Crashes, sanitizer and assertion reports and strict-mode misses are caught by the process and
 // the runner. Each violation is reported once, naming its invariant, frame and screen.

@@ -1,5 +1,7 @@
 #include "hosts/headless/monkey/monkey_recovery.h"
 
+#include <algorithm>
+
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -25,8 +27,14 @@ std::string tapOn(const engine::Node* node) {
 }  // namespace
 
 std::vector<std::string> MonkeyRecovery::next(HeadlessHost& host, double elapsed) {
-  if (elapsed >= allowed_) return {};
   engine::Director& director = engine::Director::instance();
+  // The time since the last try, when touches were shut for a step still playing, is not the
+  // way out's: it waits for the step, as a child watches it.
+  const bool stepPlaying =
+      !director.isEnded() && gameTouchesShut() && gameHasWorkToCome() && !openDialog();
+  if (stepPlaying) allowed_ = std::min(kLongestSeconds, allowed_ + (elapsed - lastAsked_));
+  lastAsked_ = elapsed;
+  if (elapsed >= allowed_) return {};
   if (host.isFingerDown()) return {"up"};
   if (host.isInBackground()) return {"app foreground"};
   if (director.isEnded()) {

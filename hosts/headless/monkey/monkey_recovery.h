@@ -12,9 +12,13 @@ class HeadlessHost;
 
 class MonkeyRecovery {
  public:
-  // Virtual time the way out may take; a relaunch adds the time from the launch to the menu.
+  // Virtual time the way out may take while the game listens; a relaunch adds the time from the
+  // launch to the menu. While the game has shut its touches for a step it plays (a curler landing
+  // and the clock running, in the hair salon, nothing answers for 9 s, as described), that time
+  // is added too, up to the longest a way out may take in all.
   static constexpr double kSeconds = 10;
   static constexpr double kRelaunchSeconds = 8;
+  static constexpr double kLongestSeconds = 60;
 
   // The next lines of the way out; none once the map shows or the time is up. `elapsed` is the
   // virtual time since the way out began.
@@ -24,4 +28,5 @@ class MonkeyRecovery {
 
  private:
   double allowed_ = kSeconds;
+  double lastAsked_ = 0;
 };

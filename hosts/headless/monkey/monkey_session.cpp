@@ -93,7 +93,8 @@ MonkeyFailure classify(const PlayScriptRunner::Failure& failure, int expectation
   if (failure.line == expectationLine) {
     return {"no-way-out", afterMarker(message, "running ", " "),
             "no-way-out: the way out did not reach the station map within " +
-                std::to_string(int(MonkeyRecovery::kSeconds)) + " s: " + message + frameAndScreen(),
+                std::to_string(int(MonkeyRecovery::kSeconds)) +
+                " s of the game listening: " + message + frameAndScreen(),
             failure.line};
   }
   return {"script", message, message + frameAndScreen(), failure.line};
