@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "app/leftover_files.h"
 #include "app/policy.h"
-#include "app/settings_keys.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
 #include "stations/station_registry.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -17,6 +18,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+  sweepLeftoverTemporaryFiles(FileUtils::instance().writablePath());
   installStationNavigation(stationTable());
   Director& director = Director::instance();
   if (!director.getView()) director.setView(std::make_unique<View>("thisGame"));

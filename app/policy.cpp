@@ -1,12 +1,12 @@
 #include "app/policy.h"
 
-#include "app/settings_keys.h"
 #include "app/start_chain.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

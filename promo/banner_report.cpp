@@ -3,10 +3,11 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/settings_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "promo/banner_scale.h"
+#include "vocabulary/game_log.h"
+#include "vocabulary/settings_keys.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void storeBannerReport(json_t* methodParams) {
   if (!isPossibleBannerHeight(height, sceneHeight)) {
     // A scale from such a height squeezes the scene to nothing, flips it, or stretches it.
     engine::log(
-        "bridge: banner height %d refused (0 to %d on a screen %d pixels high); no banner "
+        "BRIDGE: banner height %d refused (0 to %d on a screen %d pixels high); no banner "
         "known",
         height, sceneHeight / kMaxBannerShareDivisor, sceneHeight);
     settings.setBool(keys::kScaleY, false);
@@ -43,7 +44,7 @@ void storeBannerReport(json_t* methodParams) {
   settings.setBool(keys::kScaleY, true);
 
   const float bannerHeight = static_cast<float>(height);
-  engine::log("ad size form java %f", bannerHeight);
-  engine::log("device scene height %d", sceneHeight);
-  engine::log("scale of scene %f", sceneScaleForBanner(bannerHeight, sceneHeight));
+  gameLog("ad size form java %f", bannerHeight);
+  gameLog("device scene height %d", sceneHeight);
+  gameLog("scale of scene %f", sceneScaleForBanner(bannerHeight, sceneHeight));
 }

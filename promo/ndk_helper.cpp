@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "promo/banner_report.h"
 #include "promo/bridge_transport.h"
+#include "vocabulary/game_log.h"
 
 NDKCallbackNode::NDKCallbackNode(const char* group, const char* name, SEL_CallFuncND selector,
                                  engine::Node* target)
@@ -74,7 +75,7 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
       // Hidden until the next "showAd", also after a refused report: an unfitted scene must not
       // lie under it.
       SendMessageWithParams("hideAd", nullptr);
-      engine::log("breaked here");
+      gameLog("breaked here");
       return;
     }
     // A target destroyed since it registered gets nothing.
@@ -87,20 +88,22 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
 
 void NDKHelper::ReceiveMessageText(const std::string& text) {
   if (text.size() > kMaxBridgeMessageBytes) {
-    engine::log("bridge: message of %zu bytes refused (at most %zu)", text.size(),
+    engine::log("BRIDGE: message of %zu bytes refused (at most %zu)", text.size(),
                 kMaxBridgeMessageBytes);
     return;
   }
   // jansson passes over a raw NUL right after a number and takes the message without it.
   if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
-    engine::log("bridge: message refused: NUL byte at offset %zu", nul);
+    engine::log("BRIDGE: message refused: NUL byte at offset %zu", nul);
     return;
   }
   json_error_t error;
   json_t* root = json_loadb(text.data(), text.size(), 0, &error);
   if (!root) {
-    std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
-    engine::log("bridge: message refused: not JSON (line %d: %s)", error.line, error.text);
+    // jansson quotes the text near the error, which came from the phone side.
+    const std::string why = engine::printableText(error.text);
+    std::fprintf(stderr, "error: on line %d: %s\n", error.line, why.c_str());
+    engine::log("BRIDGE: message refused: not JSON (line %d: %s)", error.line, why.c_str());
     return;
   }
   HandleMessage(json_object_get(root, "calling_method_name"),
@@ -112,7 +115,7 @@ void SendMessageWithParams(const std::string& methodName, engine::Value* methodP
   if (methodName.empty()) return;
   json_t* name = json_stringn(methodName.data(), methodName.size());
   if (!name) {
-    engine::log("bridge: method name is not UTF-8, message dropped");
+    engine::log("BRIDGE: method name is not UTF-8, message dropped");
     return;
   }
   json_t* message = json_object();

@@ -89,7 +89,7 @@ class NDKHelper {
   static void HandleMessage(json_t* methodName, json_t* methodParams);
   // Parses one incoming message's text and dispatches it. Text longer than
   // kMaxBridgeMessageBytes or holding a NUL byte is refused unparsed; unparseable text is
-  // reported on standard error. Every refusal is also logged ("bridge: ..."). Main thread only.
+  // reported on standard error. Every refusal is also logged ("BRIDGE: ..."). Main thread only.
   static void ReceiveMessageText(const std::string& text);
 };
 

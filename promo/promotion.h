@@ -8,12 +8,18 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/platform/file_downloader.h"
 #include "engine/platform/http_client.h"
+
+// The pictures the downloader writes into the writable directory.
+inline constexpr const char* kExitPictureFile = "exitImage.png";
+inline constexpr const char* kPromotionPictureFile = "adImage.png";
+inline constexpr const char* kNewAppsPictureFile = "newImage.png";
 
 // The paths of the two documents on the promotion server.
 inline constexpr const char* kExitDocumentPath = "/quorvane_extra/universal/back_exit.xml";
@@ -22,6 +28,8 @@ inline constexpr const char* kRulesDocumentPath =
 
 // Asks the promotion server for one of its documents; the answer reaches `callback` while
 // `target` lives (the request holds it weakly, so a late answer for a destroyed screen is dropped).
+// A request that does not bring the document (a status, no answer, cancelled, dropped) is told in
+// one "PROMO:" line.
 void requestPromotionDocument(const char* path, engine::Object* target,
                               engine::HttpClient::Callback callback);
 
@@ -32,6 +40,8 @@ class Promotion : public engine::Object {
   // Ends the singleton as the end of the process would (hosts, when the game ends): its
   // downloads are cancelled and the next instance() starts afresh.
   static void destroyInstance();
+  // A picture not yet reported when the downloader goes is told in the log as cancelled.
+  ~Promotion() override;
 
   // Requests the documents that are still needed.
   void callForLinks();
@@ -52,7 +62,7 @@ class Promotion : public engine::Object {
   void progressCallback(const engine::DownloadTask& task, int64_t bytesReceived,
                         int64_t totalBytesReceived, int64_t totalBytesExpected);
 
-  // One row of the picture table (file name, settings keys, batch id).
+  // One row of the picture table (its name in the log, size, file name, settings keys, batch id).
   struct PictureKind;
 
   int completionCount() const { return completionCount_; }
@@ -65,6 +75,7 @@ class Promotion : public engine::Object {
   void requestPicture(const PictureKind& kind, bool& requested, const std::string& url);
 
   std::shared_ptr<engine::FileDownloader> downloader_;
+  std::set<std::string> picturesUnderWay_;  // batch ids requested and not yet reported
   int completionCount_ = 0;
   bool exitPictureRequested_ = false;
   bool promotionPictureRequested_ = false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,23 +106,46 @@ ExitDocument parseExitDocument(std::string_view text, std::string previousPictur
   const std::vector<std::string_view> pieces = cut(text, ',');
   ExitDocument exit;
   exit.pictureUrl = std::move(previousPictureUrl);
+  std::vector<std::string> problems;
+  auto takeId = [&](std::size_t index, std::string_view id) {
+    exit.ids[index] = checkedId(id);
+    if (exit.ids[index].empty())
+      problems.push_back("id " + std::to_string(index) + " is not a package name");
+  };
 
   std::string_view first = pieces[0];
   const std::size_t open = first.rfind(kIdsOpen);
-  if (open != std::string_view::npos) first.remove_prefix(open + kIdsOpen.size());
-  exit.ids[0] = checkedId(first);
-  if (pieces.size() > 1) exit.ids[1] = checkedId(pieces[1]);
-  if (pieces.size() > 2) exit.ids[2] = checkedId(pieces[2]);
-  if (pieces.size() > 3) {
+  if (open != std::string_view::npos) {
+    first.remove_prefix(open + kIdsOpen.size());
+  } else {
+    problems.push_back("no \"<ids>\"");
+  }
+  takeId(0, first);
+  if (pieces.size() > 1) takeId(1, pieces[1]);
+  if (pieces.size() > 2) takeId(2, pieces[2]);
+  if (pieces.size() < 4) {
+    problems.push_back("only " + std::to_string(pieces.size()) + " of four ids and no picture");
+  } else {
     const std::string_view fourth = pieces[3];
     const std::size_t idsEnd = fourth.find(kIdsClose);
-    if (idsEnd != std::string_view::npos) exit.ids[3] = checkedId(fourth.substr(0, idsEnd));
+    if (idsEnd != std::string_view::npos) {
+      takeId(3, fourth.substr(0, idsEnd));
+    } else {
+      problems.push_back("no \"</ids>\"");
+    }
     const std::size_t imgEnd = fourth.find(kImgClose);
     if (imgEnd != std::string_view::npos) {
       const std::size_t imgOpen = fourth.substr(0, imgEnd).find(kImgOpen);
+      if (imgOpen == std::string_view::npos) problems.push_back("no \"<img>\"");
       const std::size_t start = imgOpen == std::string_view::npos ? 0 : imgOpen + kImgOpen.size();
       exit.pictureUrl = std::string(fourth.substr(start, imgEnd - start));
+    } else {
+      problems.push_back("no \"</img>\"");
     }
+  }
+  for (const std::string& problem : problems) {
+    if (!exit.problem.empty()) exit.problem += ", ";
+    exit.problem += problem;
   }
   return exit;
 }

@@ -32,6 +32,9 @@ struct RulesDocument {
 struct ExitDocument {
   std::array<std::string, 4> ids;
   std::string pictureUrl;
+  // What in the text is not of the document's form, for the log ("no \"</img>\"", "id 2 is not
+  // a package name", ...); empty when it is. The values above are read all the same.
+  std::string problem;
 };
 
 RulesDocument parseRulesDocument(std::string_view text);

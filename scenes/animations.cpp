@@ -1,17 +1,29 @@
 #include "scenes/animations.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/motion_actions.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
 namespace {
+
 constexpr double kSceneFadeSeconds = 0.5;
+
+// The dialog holding the touch lock, if any; a destroyed one holds nothing.
+WeakRef<Object>& lockHolder() {
+  static WeakRef<Object> holder;
+  return holder;
 }
+
+bool lockIsHeld() {
+  return lockHolder().get() != nullptr;
+}
+
+}  // namespace
 
 Animations::Animations() {
   SettingsStore& store = SettingsStore::shared();
@@ -19,7 +31,7 @@ Animations::Animations() {
   // change. A relaunch after a killed process must find it as it was left, but a change lost
   // with the machine's power costs nothing (every screen opens it), so it skips the disk sync.
   store.setDurability(keys::kTouchState, SettingsStore::Durability::SurvivesProcessKill);
-  store.setBool(keys::kTouchState, true);
+  if (!lockIsHeld()) store.setBool(keys::kTouchState, true);
 }
 
 Animations::~Animations() = default;
@@ -33,6 +45,7 @@ void Animations::runWithInterScene(Scene* scene) {
 }
 
 void Animations::enableSceneTouch() {
+  if (lockIsHeld()) return;
   SettingsStore::shared().setBool(keys::kTouchState, true);
 }
 
@@ -42,6 +55,15 @@ void Animations::disableSceneTouch() {
 
 bool Animations::isSceneTouchEnable() {
   return SettingsStore::shared().getBool(keys::kTouchState, true);
+}
+
+void Animations::holdSceneTouch() {
+  lockHolder() = WeakRef<Object>(this);
+  disableSceneTouch();
+}
+
+void Animations::releaseSceneTouch() {
+  if (lockHolder().get() == this) lockHolder().reset();
 }
 
 void Animations::scaleUpDown(Node* node, float seconds, float scaleA, float scaleB) {

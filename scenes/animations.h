@@ -1,6 +1,6 @@
 // Animations: the scene change, the app-wide touch lock and the motion helpers that every
 // screen shares. The touch lock lives in the settings store ("touchState"), so it is one switch
-// for every layer; constructing any screen opens it.
+// for every layer; constructing any screen opens it, unless an open dialog holds it.
 #pragma once
 
 #include "engine/scene/node.h"
@@ -17,9 +17,16 @@ class Animations : public loadBanner {
   // The same fade; the name stations use when they leave through home or next.
   void runWithInterScene(engine::Scene* scene);
 
+  // Opens the lock, unless a dialog holds it (below).
   void enableSceneTouch();
   void disableSceneTouch();
   bool isSceneTouchEnable();
+
+  // A modal dialog holds the lock while it is open: it locks, and until it lets go (or is
+  // destroyed) nothing under it opens the lock again, not a step that ends nor a popup or screen
+  // being built. Letting go leaves the lock locked; the dialog opens it when it is ready.
+  void holdSceneTouch();
+  void releaseSceneTouch();
 
   // Forever: bounce-eased wait t, scale to a over t, wait t, scale to b over t.
   void scaleUpDown(engine::Node* node, float seconds, float scaleA, float scaleB);

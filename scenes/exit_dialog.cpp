@@ -2,14 +2,15 @@
 
 #include <cstdlib>
 
-#include "app/settings_keys.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/sprite.h"
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -18,12 +19,11 @@ namespace {
 constexpr const char* kPlainFile = "exitMenu.csb";
 constexpr const char* kPicturesFile = "exitMenuLand.csb";
 constexpr const char* kNull = "NULL";
-constexpr float kGlobalZ = 20;
 constexpr float kDoorLift = 80;  // the plain dialog has no app row: its door sits higher
 constexpr float kCell = 200;     // the exit picture is 2 x 2 cells
 
 bool holds(const Node* node, Vec2 worldPoint) {
-  if (!node || !node->getParent()) return false;
+  if (!node || !isTouchable(node) || !node->getParent()) return false;
   return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(worldPoint));
 }
 

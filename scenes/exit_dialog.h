@@ -19,6 +19,9 @@ class Node;
 
 class ExitDialog {
  public:
+  // Drawn above everything of the screen it opens over.
+  static constexpr float kGlobalZ = 20;
+
   enum class Button { None, No, RateUs, App0, App1, Yes };
 
   // Loads the plain dialog into `owner` (placed at the centre, global z-order 20).

@@ -1,6 +1,5 @@
 #include "scenes/exit_menu.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -11,6 +10,7 @@
 #include "promo/ndk_helper.h"
 #include "promo/promotion.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -21,15 +21,19 @@ constexpr float kPause = 0.5f;
 
 }  // namespace
 
-exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) {
-  return create(menu, layer);
+exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
+  return create(menu, layer, firstSeconds);
 }
 
-exitMenu* exitMenu::create(Menu* menu, Layer* layer) {
-  return createInitialised<exitMenu>(menu, layer);
+exitMenu* exitMenu::create(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
+  return createInitialised<exitMenu>(menu, layer, firstSeconds);
 }
 
 bool exitMenu::init(Menu* menu, Layer* layer) {
+  return init(menu, layer, FirstSeconds::LockHost);
+}
+
+bool exitMenu::init(Menu* menu, Layer* layer, FirstSeconds firstSeconds) {
   if (!Layer::init()) return false;
   hostMenu_ = menu;
   hostLayer_ = layer;
@@ -37,6 +41,10 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
   onMain_ = store.getBool(keys::kIsOnMain);
   onLoading_ = store.getBool(keys::kIsOnLoading);
   exitOnDisk_ = store.getBool(keys::kDownloadExitImageComplete);
+  // Touches are heard in draw order: heard where its dialog is drawn, the menu hears them before
+  // anything the dialog covers, even where the station puts the menu low (the make-up table and
+  // the dress-up station put it under their sound button).
+  setGlobalZOrder(ExitDialog::kGlobalZ);
   listeners_.listenForTouches(this, [this](Touch* t, Event* e) { return onTouchBegan(t, e); });
 
   Promotion::instance()->callForLinks();
@@ -44,11 +52,13 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
 
   open_ = false;
   startGuard_ = true;
-  disableSceneTouch();
-  runAction(Sequence::create({DelayTime::create(kStartGuardSeconds), CallFunc::create([this] {
-                                startGuard_ = false;
-                                enableSceneTouch();
-                              })}));
+  const bool locksHost = firstSeconds == FirstSeconds::LockHost;
+  if (locksHost) disableSceneTouch();
+  runAction(
+      Sequence::create({DelayTime::create(kStartGuardSeconds), CallFunc::create([this, locksHost] {
+                          startGuard_ = false;
+                          if (locksHost) enableSceneTouch();
+                        })}));
   if (!exitOnDisk_) {
     loadDefault();
   } else {
@@ -93,13 +103,16 @@ void exitMenu::open() {
   dialog_.choosePair();
   open_ = true;
   hideBanner();
-  disableSceneTouch();
+  // Held, not only locked: a step that ends under the dialog, or the reward popup built under
+  // it, would open the lock again.
+  holdSceneTouch();
   dialog_.playIn();
   if (Menu* menu = hostMenu_.get()) menu->setEnabled(false);
 }
 
 void exitMenu::close() {
   open_ = false;
+  releaseSceneTouch();
   onLoading_ = SettingsStore::shared().getBool(keys::kIsOnLoading);
   fitHost();
   dialog_.playOut();
@@ -108,18 +121,21 @@ void exitMenu::close() {
       {DelayTime::create(kPause), CallFunc::create([this] { enableSceneTouch(); })}));
 }
 
+// While the dialog is open it takes every touch, so nothing under it answers (a reward popup
+// asks no touch lock); closed, it leaves them all to the scene.
 bool exitMenu::onTouchBegan(Touch* touch, Event*) {
-  if (startGuard_ || !dialog_.isBuilt()) return false;
+  const bool shielding = open_;
+  if (startGuard_ || !dialog_.isBuilt()) return shielding;
   const ExitDialog::Button button = dialog_.buttonAt(touch->getLocation());
-  if (button == ExitDialog::Button::None) return false;
+  if (button == ExitDialog::Button::None) return shielding;
   if (button == ExitDialog::Button::Yes) {
     log("EXITMENU: yes, the game ends");
     Director::instance().end();
-    return false;
+    return shielding;
   }
   close();
   dialog_.openStorePageOf(button);
-  return false;
+  return shielding;
 }
 
 void exitMenu::fitHost() {

@@ -1,6 +1,7 @@
 // exitMenu: the exit confirmation every station and the snapshot scene put over themselves. The
 // back key opens the dialog (ExitDialog) and closes it; "yes" ends the game, "no" and the store
-// buttons close it. While it is open the banner is hidden and the scene's touches are locked.
+// buttons close it. While it is open the banner is hidden, it takes every touch and it holds the
+// scene's touch lock (nothing under it opens the lock until 0.5 s after it closes).
 // Building it asks the promotion downloader for what is still missing and fits the host to the
 // banner.
 #pragma once
@@ -20,11 +21,19 @@ class Menu;
 
 class exitMenu : public Animations, public Music {
  public:
-  static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer);
-  static exitMenu* create(engine::Menu* menu, engine::Layer* layer);
+  // What the menu's first 3 s do to the host's touches: lock them (a station, whose intro runs
+  // then) or leave them open (the station map, whose buttons answer from the moment it is
+  // built). Either way the dialog's own buttons wait them out.
+  enum class FirstSeconds { LockHost, LeaveHostOpen };
+
+  static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer,
+                                  FirstSeconds firstSeconds = FirstSeconds::LockHost);
+  static exitMenu* create(engine::Menu* menu, engine::Layer* layer,
+                          FirstSeconds firstSeconds = FirstSeconds::LockHost);
 
   using Animations::init;
   virtual bool init(engine::Menu* menu, engine::Layer* layer);
+  bool init(engine::Menu* menu, engine::Layer* layer, FirstSeconds firstSeconds);
 
   void loadDefault();
   void onHttpRequestCompleted(const engine::HttpResponse& response);

@@ -1,11 +1,11 @@
 #include "scenes/leave_screen.h"
 
-#include "app/settings_keys.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
 #include "scenes/animations.h"
 #include "scenes/music.h"
 #include "scenes/sound_paths.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #include "scenes/level_up.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -17,6 +16,7 @@
 #include "scenes/selection.h"
 #include "scenes/sound_paths.h"
 #include "scenes/station_navigation.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -123,12 +123,12 @@ bool LevelUp::onTouchBegan(Touch* touch, Event* /*event*/) {
   if (!ready_) return false;
   const Vec2 point = convertTouchToNodeSpace(touch->getLocation());
   playEffect(sounds::kSelection);
-  if (nodeHits(this, home_, point)) {
+  if (buttonAnswers(this, home_, point)) {
     leaveTo(0, true);
-  } else if (nodeHits(this, replay_, point)) {
+  } else if (buttonAnswers(this, replay_, point)) {
     // Replay leaves the progress pointer as it was.
     leaveTo(stationNumber_, false);
-  } else if (next_ && next_->isVisible() && nodeHits(this, next_, point)) {
+  } else if (buttonAnswers(this, next_, point)) {
     leaveTo(stationNumber_ + 1, true);
   }
   return false;

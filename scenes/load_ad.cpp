@@ -1,10 +1,8 @@
 #include "scenes/load_ad.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/motion_actions.h"
-#include "engine/core/log.h"
 #include "engine/core/while_alive.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 #include "promo/ndk_helper.h"
+#include "vocabulary/game_log.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -118,7 +118,7 @@ void loadAd::finishLoading(const char* logText) {
   SettingsStore::shared().setBool(keys::kIsOnLoading, false);
   SendMessageWithParams("showAd", nullptr);
   setSceneScale(hostLayer_.get());
-  log("%s", logText);
+  gameLog("%s", logText);
 }
 
 void loadAd::removeLoadingScreen() {
@@ -128,11 +128,11 @@ void loadAd::removeLoadingScreen() {
 }
 
 void loadAd::returnFromAD(Node* /*sender*/, void* /*data*/) {
-  log("i am called returnFromAD");
+  gameLog("i am called returnFromAD");
 }
 
 void loadAd::onCloseReturn(Node* /*sender*/, void* /*data*/) {
-  log("i am called onCloseReturn");
+  gameLog("i am called onCloseReturn");
   const bool shown = isLoadingScreenShown();
   if (shown) {
     if (ProgressTimer* bar = loadingBar_.get()) bar->stopAllActions();

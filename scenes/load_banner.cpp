@@ -1,10 +1,11 @@
 #include "scenes/load_banner.h"
 
-#include "app/settings_keys.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "promo/banner_scale.h"
 #include "promo/ndk_helper.h"
+#include "vocabulary/game_log.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -28,7 +29,7 @@ void loadBanner::setSceneScale(Layer* layer) {
   if (heightKnown && !isPossibleBannerHeight(storedHeight, screenHeight)) {
     // The window shrank since the report: treated as no banner known, as the bridge treats a
     // report of such a height.
-    log("banner: stored height %d does not fit a screen %d pixels high; no banner known",
+    log("BANNER: stored height %d does not fit a screen %d pixels high; no banner known",
         storedHeight, screenHeight);
     heightKnown = false;
   }
@@ -36,10 +37,10 @@ void loadBanner::setSceneScale(Layer* layer) {
   if (heightKnown) {
     SendMessageWithParams("showAd", nullptr);
     const float bannerHeight = static_cast<float>(storedHeight);
-    log("ad size form java %f", bannerHeight);
-    log("device scene height %d", screenHeight);
+    gameLog("ad size form java %f", bannerHeight);
+    gameLog("device scene height %d", screenHeight);
     const float scale = sceneScaleForBanner(bannerHeight, screenHeight);
-    log("scale of scene %f", scale);
+    gameLog("scale of scene %f", scale);
     if (layer) {
       layer->setAnchorPoint({0, 0});
       layer->setScaleY(scale);

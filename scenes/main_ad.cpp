@@ -1,6 +1,5 @@
 #include "scenes/main_ad.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/core/log.h"
@@ -11,13 +10,17 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
+#include "engine/scene/node_visibility.h"
 #include "engine/scene/sprite.h"
+#include "promo/loading_screen_timing.h"
 #include "promo/ndk_helper.h"
 #include "promo/privacy_page.h"
 #include "promo/promotion.h"
 #include "promo/promotion_documents.h"
 #include "promo/store_link.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/game_log.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -36,7 +39,7 @@ constexpr uint8_t kFullyShown = 251;
 constexpr float kLinkNudge = 6;
 
 bool visibleHolds(const Node* node, Vec2 worldPoint) {
-  if (!node || !node->isVisible() || !node->getParent()) return false;
+  if (!node || !isTouchable(node) || !node->getParent()) return false;
   return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(worldPoint));
 }
 
@@ -135,9 +138,7 @@ void mainAd::onHttpRequestCompleted(const HttpResponse& response) {
   secondSwitch_ = rules.secondSwitch;
   newAppIds_ = rules.newAppIds;
   promotedAppId_ = rules.promotedAppId;
-  if (rules.useCase) store.setInt(keys::kUseCase, *rules.useCase);
-  if (rules.load) store.setInt(keys::kLoad, *rules.load);
-  if (rules.show) store.setInt(keys::kShow, *rules.show);
+  storeLoadingScreenTiming(rules, OutOfRange::Quiet);
 
   const std::string newAppsPicture = store.getString(keys::kNewImagePath, kNull);
   if (newAppsOnDisk_ && newAppsPicture != kNull && newImg_) {
@@ -224,9 +225,17 @@ bool mainAd::promotionShown() const {
   return ad_ && ad_->isVisible() && ad_->getOpacity() >= kFullyShown;
 }
 
+bool mainAd::dialogOnScreen() const {
+  const bool promotionOnScreen = ad_ && ad_->isVisible() && ad_->getOpacity() > 0;
+  return exitOpen_ || modalOnScreen_ || promotionOnScreen;
+}
+
+// Taken while a dialog of the overlay is on screen, so the menu under it never sees the touch;
+// otherwise left to the menu.
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
-  if (startGuard_) return false;
-  log("inside promotion classs touch");
+  const bool shielding = dialogOnScreen();
+  if (startGuard_) return shielding;
+  gameLog("inside promotion classs touch");
   const Vec2 p = touch->getLocation();
   const bool touchesOn = isSceneTouchEnable();
   if (touchesOn && promotionShown() && visibleHolds(adCross_, p)) {
@@ -249,9 +258,9 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
     closePrivacyModal(kPause);
   } else if (privacyBtn_ && !privacyBtn_->isVisible() && visibleHolds(privacyLink_, p)) {
     privacyLink_->setVisible(false);
-    log("current opacity = %d", privacyLink_->getOpacity());
+    gameLog("current opacity = %d", privacyLink_->getOpacity());
     disableSceneTouch();
-    log("me clicked");
+    gameLog("me clicked");
     UrlOpener::shared().openUrl(privacyPage());
     privacyOpen_ = false;
     playPolicyOut();
@@ -260,7 +269,7 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
   } else {
     exitTests(p);
   }
-  return false;
+  return shielding;
 }
 
 void mainAd::closePromotion(bool openPromotedApp) {
@@ -298,7 +307,7 @@ void mainAd::closePrivacyModal(float seconds) {
 }
 
 void mainAd::exitTests(Vec2 worldPoint) {
-  log("inside exit touch");
+  gameLog("inside exit touch");
   const ExitDialog::Button button = exit_.buttonAt(worldPoint);
   if (button == ExitDialog::Button::None) return;
   if (button == ExitDialog::Button::Yes) {

@@ -1,9 +1,11 @@
 // mainAd: the cross-promotion overlay the main menu puts over itself. The full-screen promotion
 // picture with its close cross, the new-apps tile cycling four app icons, the privacy button
 // with its modal and the main menu's exit dialog on the back key (ExitDialog), all driven by the
-// documents and pictures the promotion downloader left in the settings store. Its touches are
-// never claimed, so the main menu still sees them. A document answer that comes once the menu
-// has begun to leave (Play keeps it up a second) or is gone is dropped.
+// documents and pictures the promotion downloader left in the settings store. While one of its
+// dialogs (the exit dialog, the privacy modal, the promotion picture) is on screen it takes every
+// touch, so the menu under it answers none; otherwise the main menu still sees them. A document
+// answer that comes once the menu has begun to leave (Play keeps it up a second) or is gone is
+// dropped.
 #pragma once
 
 #include <array>
@@ -41,8 +43,12 @@ class mainAd : public Animations, public Music {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
+  bool isExitDialogOpen() const { return exitOpen_; }
+  bool isPrivacyPageOpen() const { return privacyOpen_; }
+
  private:
   bool promotionShown() const;
+  bool dialogOnScreen() const;
   bool anyPictureOnDisk() const { return adOnDisk_ || newAppsOnDisk_; }
   void listenForKeys();
   void showNewAppsCell();

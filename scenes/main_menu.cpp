@@ -1,6 +1,5 @@
 #include "scenes/main_menu.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/document/lookup.h"
@@ -18,6 +17,7 @@
 #include "scenes/scene_factory.h"
 #include "scenes/selection.h"
 #include "scenes/sound_paths.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -57,7 +57,6 @@ bool MainMenu::init() {
   starBurst_->setPosition(kStarBurstPosition);
   starBurst_->stopSystem();
   addChild(starBurst_, kStarBurstZ);
-  if (mainAd* overlay = mainAd::createmainAd(nullptr, this)) addChild(overlay, kPromotionOverlayZ);
   return true;
 }
 
@@ -105,10 +104,14 @@ void MainMenu::onEnter() {
   addSoundButton(60, 550, this);
   SettingsStore& store = SettingsStore::shared();
   store.setBool(keys::kBannerAllowed, true);
+  // Made here, not when the menu is built: its document requests go out now, so their answers
+  // come after the writes below rather than being overwritten by them.
+  mainAd* overlay = mainAd::createmainAd(nullptr, this);
   store.setBool(keys::kIsAdShowing, false);
   store.setBool(keys::kIsOnMain, true);
   SendMessageWithParams("hideAd", nullptr);
   setScaleY(1.0f);
+  if (overlay) addChild(overlay, kPromotionOverlayZ);
   loadAd::onEnter();
 }
 
@@ -127,12 +130,12 @@ void MainMenu::onEnterTransitionDidFinish() {
 bool MainMenu::onTouchBegan(Touch* touch, Event*) {
   if (!isSceneTouchEnable()) return false;
   const Vec2 point = convertTouchToNodeSpace(touch->getLocation());
-  if (nodeHits(this, moreFun_, point)) {
+  if (buttonAnswers(this, moreFun_, point)) {
     stopAllEffect();
     playEffect(sounds::kSelection);
     UrlOpener::shared().openUrl(kMakerStoreLink);
   }
-  if (nodeHits(this, play_, point)) {
+  if (buttonAnswers(this, play_, point)) {
     startGame();
     return false;
   }

@@ -1,6 +1,5 @@
 #include "scenes/music.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/instant_actions.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

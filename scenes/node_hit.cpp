@@ -1,6 +1,7 @@
 #include "scenes/node_hit.h"
 
 #include "engine/scene/node.h"
+#include "engine/scene/node_visibility.h"
 
 using namespace engine;
 
@@ -12,4 +13,8 @@ bool nodeHits(const Node* layer, const Node* node, Vec2 layerPoint) {
                          ? parent->convertToNodeSpace(layer->convertToWorldSpace(layerPoint))
                          : layerPoint;
   return node->getBoundingBox().containsPoint(local);
+}
+
+bool buttonAnswers(const Node* layer, const Node* button, Vec2 layerPoint) {
+  return button && isTouchable(button) && nodeHits(layer, button, layerPoint);
 }

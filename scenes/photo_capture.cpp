@@ -40,7 +40,7 @@ void flyPhotoAway(Node& layer) {
   Sprite* photo = Sprite::create(galleryImagePath());
   const Size picture = photo->getContentSize();
   if (picture.width <= 0 || picture.height <= 0) {
-    log("photo: %s could not be read", galleryImagePath().c_str());
+    log("PHOTO: %s could not be read", galleryImagePath().c_str());
     return;
   }
   const Size window = Director::instance().getWinSizeInPixels();
@@ -123,7 +123,7 @@ void finishPhotoCapture(loadAd& station, bool succeeded, Node* cameraButton,
   station.showSoundBtn();
   setShown(shown, true);
   if (!succeeded) {
-    log("photo: the capture failed");
+    log("PHOTO: the capture failed");
     return;
   }
   flashScreen(station);

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/lookup.h"
 #include "engine/document/scene_documents.h"
 #include "engine/input/event_dispatcher.h"
@@ -15,10 +13,13 @@
 #include "engine/scene/menu_item.h"
 #include "engine/scene/texture_cache.h"
 #include "scenes/black_band.h"
+#include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
 #include "scenes/station_navigation.h"
+#include "vocabulary/game_log.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -64,6 +65,11 @@ bool GamePlaySceneSelection::init() {
   pointer_ = SettingsStore::shared().getInt(keys::kHandPointerPosition, 0);
   if (pointer_ == kPointerAfterLastStation) pointer_ = 0;
   attachStationButtons();
+  // Its first seconds leave the map's touches alone: the station buttons answer from the start.
+  if (exitMenu* menu =
+          exitMenu::createExitMenu(homeMenu_, this, exitMenu::FirstSeconds::LeaveHostOpen)) {
+    addChild(menu, kHomeMenuZ);
+  }
   return true;
 }
 
@@ -115,7 +121,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch*, Event*) {
 void GamePlaySceneSelection::onStationButton(int index) {
   chosen_ = index;
   if (busy_ || !isSceneTouchEnable()) return;
-  log("touch is working");
+  gameLog("touch is working");
   busy_ = true;
   homeMenu_->setEnabled(false);
   if (birds_) birds_->setVisible(false);

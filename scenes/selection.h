@@ -1,7 +1,7 @@
 // GamePlaySceneSelection: the station map. Ten station buttons from "selection.csb", two
 // dancing girls, flying birds and a hand pointer on the station to play next, placed by the
 // progress pointer "HandPointerPosition". A station button answers on touch-down; home returns
-// to the main menu.
+// to the main menu; the back key opens the exit dialog.
 #pragma once
 
 #include <array>

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kMenuZ = 5;
 constexpr int kExitMenuZ = 30;
-constexpr float kExitMenuGlobalZ = 10;
 constexpr int kPictureZ = 0;
 constexpr int kBackgroundZ = -1;
 constexpr const char* kBackgroundPicture = "snapshotBg.png";
@@ -50,10 +49,7 @@ bool GamePlaySceneSnapShot::init() {
   TextureCache::instance().removeUnusedTextures();
   // The items are menu items, which the scene touch lock does not reach: the exit menu disables
   // their menu while its dialog is open, as the lock silences a station's buttons.
-  if (exitMenu* exitLayer = exitMenu::createExitMenu(menu, this)) {
-    exitLayer->setGlobalZOrder(kExitMenuGlobalZ);
-    addChild(exitLayer, kExitMenuZ);
-  }
+  if (exitMenu* exitLayer = exitMenu::createExitMenu(menu, this)) addChild(exitLayer, kExitMenuZ);
   return true;
 }
 
@@ -74,7 +70,7 @@ void GamePlaySceneSnapShot::addPicture() {
   addChild(picture, kPictureZ);
   const Size size = picture->getContentSize();
   if (size.width <= 0 || size.height <= 0) {
-    log("snapshot: %s could not be read", galleryImagePath().c_str());
+    log("SNAPSHOT: %s could not be read", galleryImagePath().c_str());
     return;
   }
   const Size window = Director::instance().getWinSizeInPixels();

@@ -1,9 +1,7 @@
 #include "scenes/splash.h"
 
-#include "app/settings_keys.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/scene_documents.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/http_client.h"
@@ -13,6 +11,8 @@
 #include "promo/promotion.h"
 #include "scenes/main_menu.h"
 #include "scenes/scene_factory.h"
+#include "vocabulary/game_log.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -43,7 +43,7 @@ bool Splash::init() {
   if (!Layer::init()) return false;
   TextureCache::instance().removeAllTextures();
   resetPromotionState();
-  log("log1");
+  gameLog("log1");
 
   logoBurst_ = ParticleSystem::create(kBurstFile);
   logoBurst_->setPosition(kBurstPosition);
@@ -94,7 +94,7 @@ void Splash::onEnterTransitionDidFinish() {
 
 void Splash::loadNextScene() {
   if (leaving_) return;
-  log("load next scene crash");
+  gameLog("load next scene crash");
   leaving_ = true;
   runAction(Sequence::create({DelayTime::create(kLeaveSeconds), CallFunc::create([this] {
                                 EventDispatcher::instance().removeAllEventListeners();

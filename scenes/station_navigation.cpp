@@ -28,6 +28,6 @@ const StationNavigation& stationNavigation() {
 Scene* createSceneForStation(int number) {
   if (number < kFirstStation || number > kLastStation) return nullptr;
   if (Scene* station = installed->createStation(number)) return station;
-  log("station %d is not built yet: the station map instead", number);
+  log("STATION: station %d is not built yet: the station map instead", number);
   return GamePlaySceneSelection::createScene();
 }

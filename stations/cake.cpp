@@ -118,16 +118,6 @@ const StationRecord kCakeRecord{
     .homePointer = 0,
 };
 
-GamePlaySceneCake::GamePlaySceneCake() : StationFrame(kCakeRecord) {}
-
-Scene* GamePlaySceneCake::createScene() {
-  return createStationScene<GamePlaySceneCake>(kCakeRecord);
-}
-
-GamePlaySceneCake* GamePlaySceneCake::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneCake>(world);
-}
-
 bool GamePlaySceneCake::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   touchBlocked_ = false;
@@ -323,7 +313,6 @@ void GamePlaySceneCake::addDecorating() {
   Timeline* kitchen = kitchenTimeline_.get();
   [[maybe_unused]] const int tick = board_.add({.node = tickButton_,
                                                 .endsTests = false,
-                                                .needsVisible = true,
                                                 .onTouch =
                                                     [this] {
                                                       playEffect(sounds::kSelection);
@@ -411,13 +400,16 @@ void GamePlaySceneCake::addServing() {
     } else {
       sequence.wait(2.0).then(finale());
     }
-    [[maybe_unused]] const int row = board_.add(tapStepRow({.node = part(course.node),
-                                                            .sound = sounds::kSelection,
-                                                            .timeline = kitchen,
-                                                            .segment = course.segment,
-                                                            .endsTests = false,
-                                                            .sequence = std::move(sequence)}));
-    assert(row == course.tool && "serving rows in serving order");
+    ToolRow row = tapStepRow({.node = part(course.node),
+                              .sound = sounds::kSelection,
+                              .timeline = kitchen,
+                              .segment = course.segment,
+                              .endsTests = false,
+                              .sequence = std::move(sequence)});
+    // Six look-alikes on the table: the wrong one is answered gently.
+    row.answersGentlyOutOfTurn = true;
+    [[maybe_unused]] const int added = board_.add(std::move(row));
+    assert(added == course.tool && "serving rows in serving order");
   }
 }
 
@@ -426,6 +418,7 @@ Steps GamePlaySceneCake::finale() {
   return Steps()
       .call(this,
             [](GamePlaySceneCake* self) {
+              self->guidance_.stop();  // the popup is the end: nothing more to show
               if (self->popupTimeline_) self->popupTimeline_->play("ToyRewardGiven", false);
             })
       .wait(0.33)
@@ -498,26 +491,41 @@ void GamePlaySceneCake::onEnterTransitionDidFinish() {
 }
 
 bool GamePlaySceneCake::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || touchBlocked_) return false;
+  if (!isSceneTouchEnable() || touchBlocked_) {
+    guidance_.touchBegan(Guidance::Touched::Refused);
+    return false;
+  }
   touchPoint_ = layerPoint(touch);
   // Home leaves, and the remaining tests still run for this touch.
-  dispatchFrameButtons(touchPoint_);
-  if (dispatchPopup(touchPoint_)) return false;
-  trailBegin(trail_.get(), touchPoint_);
-  board_.began(touchPoint_);
+  const bool home = dispatchFrameButtons(touchPoint_) != FrameButton::None;
+  if (dispatchPopup(touchPoint_)) {
+    guidance_.touchBegan(Guidance::Touched::Refused);
+    return false;
+  }
+  trailBegin(touchTrail(), touchPoint_);
+  const bool answered = answerOnBoard(touchPoint_) || home;
+  guidance_.touchBegan(answered ? Guidance::Touched::Something : Guidance::Touched::Nothing);
   return true;
 }
 
-void GamePlaySceneCake::onTouchMoved(Touch* touch, Event*) {
-  trailMove(trail_.get(), layerPoint(touch));
-}
-
-void GamePlaySceneCake::onTouchEnded(Touch*, Event*) {
-  trailEnd(trail_.get());
+Guide GamePlaySceneCake::guide() const {
+  Guide next = StationFrame::guide();
+  // At the oven the kitchen's own hand points already.
+  if (next.touch && next.touch == board_.row(kBake).node) next.ownHand = hintHand_.get();
+  bool bar = false;
+  for (int b = 0; b < kCakeGrids; ++b)
+    bar = bar || next.touch == board_.row(kFirstBarButton + b).node;
+  if (!bar) return next;
+  // An open grid's choices come before the bar that opened it.
+  for (int choice = kFirstChoice; choice < kTick; ++choice) {
+    const Node* node = board_.row(choice).node;
+    if (canGuideTo(node)) return {.touch = node};
+  }
+  return next;
 }
 
 bool GamePlaySceneCake::dispatchPopup(Vec2 point) {
-  auto pressed = [&](Node* button) { return button->isVisible() && hits(button, point); };
+  auto pressed = [&](Node* button) { return answers(button, point); };
   if (pressed(popupHome_)) {
     leaveScreen(*this, {.lockTouch = false, .stopActions = true, .pointer = 0},
                 &GamePlaySceneSelection::createScene);
@@ -570,7 +578,7 @@ void GamePlaySceneCake::onScreenShot(bool succeeded, const std::string&) {
     return;
   }
   // Everything the photo hid comes back, so the child can try again or leave.
-  log("photo: the capture failed");
+  log("PHOTO: the capture failed");
   setPopupShown(true);
   homeButton()->setVisible(true);
   showSoundBtn();

@@ -13,7 +13,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -27,25 +27,24 @@ extern const StationRecord kCakeRecord;
 inline constexpr int kCakeGrids = 4;
 inline constexpr int kCakeItemsPerGrid = 6;
 
-class GamePlaySceneCake : public StationFrame {
+class GamePlaySceneCake : public Station<GamePlaySceneCake, kCakeRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneCake* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneCake();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
   // The end of the popup's photo: on to the snapshot scene, or everything back on a failure.
   void onScreenShot(bool succeeded, const std::string& path);
 
   bool isTouchBlocked() const { return touchBlocked_; }
+  // The kitchen's armed step (at the oven with the kitchen's own hand) or the guest's item; while
+  // decorating, the tick once a piece has landed, an open grid's first choice, or the bar that
+  // opens one.
+  Guide guide() const override;
 
  private:
+  bool refusesTouches() const override { return touchBlocked_; }
+  engine::ParticleSystem* touchTrail() const override { return trail_.get(); }
   engine::Node* part(const std::string& name);
   void buildButtons();
   void loadKitchen();
@@ -66,7 +65,6 @@ class GamePlaySceneCake : public StationFrame {
   Steps burst() const;
   Steps finale();
 
-  ToolBoard board_{this};
   int kTick_ = -1;
 
   // Made in init, added to the layer on entry: held here until then.

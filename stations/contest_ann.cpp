@@ -76,9 +76,9 @@ const StationRecord kContestAnnRecord{
     .sceneFile = "contestAnn.csb",
     .girlFile = "contestAnnGirl.csb",
     .girlTimelines = 2,  // the girl (breathing, eating), then her face
-    .buttons = ButtonRow{.home = {750, 550},
-                         .next = {890, 550},
-                         .sound = {820, 550},
+    .buttons = ButtonRow{.home = {60, 580},
+                         .next = {890, 580},
+                         .sound = {150, 580},
                          .particles = {{"particles/endScene.plist", {480, 320}, 5},
                                        {"particles/moveParticle.plist", {480, 320}, 6},
                                        // built stopped; this station never starts it
@@ -86,17 +86,8 @@ const StationRecord kContestAnnRecord{
     .exitMenuZ = 100,
     .homePointer = 1,
     .next = 2,
+    .trail = kTrail,
 };
-
-GamePlaySceneContestAnn::GamePlaySceneContestAnn() : StationFrame(kContestAnnRecord) {}
-
-Scene* GamePlaySceneContestAnn::createScene() {
-  return createStationScene<GamePlaySceneContestAnn>(kContestAnnRecord);
-}
-
-GamePlaySceneContestAnn* GamePlaySceneContestAnn::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneContestAnn>(world);
-}
 
 bool GamePlaySceneContestAnn::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -430,24 +421,4 @@ void GamePlaySceneContestAnn::onEnterTransitionDidFinish() {
       .play(workingTimeline_.get(), "ButtonAni0", true)
       .arm(board_, kPhone)
       .runOn(this);
-}
-
-bool GamePlaySceneContestAnn::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || board_.isRefusing()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneContestAnn::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  board_.moved(point);
-}
-
-void GamePlaySceneContestAnn::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

@@ -12,23 +12,15 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kContestAnnRecord;
 
-class GamePlaySceneContestAnn : public StationFrame {
+class GamePlaySceneContestAnn : public Station<GamePlaySceneContestAnn, kContestAnnRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneContestAnn* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneContestAnn();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void findNodes();
@@ -49,7 +41,6 @@ class GamePlaySceneContestAnn : public StationFrame {
   Steps reaction() const;
   Steps finish();
 
-  ToolBoard board_{this};
   engine::Ref<engine::Timeline> backTimeline_;
   engine::Ref<engine::Timeline> workingTimeline_;
   engine::Ref<engine::Timeline> pasteTimeline_;

@@ -39,12 +39,4 @@ const StationRecord kDressUpRecord{
     .next = 7,
 };
 
-GamePlayScenceDressUp::GamePlayScenceDressUp() : WardrobeStation(kDressUpRecord, kDressUp) {}
-
-engine::Scene* GamePlayScenceDressUp::createScene() {
-  return createStationScene<GamePlayScenceDressUp>(kDressUpRecord);
-}
-
-GamePlayScenceDressUp* GamePlayScenceDressUp::create(engine::PhysicsWorld* world) {
-  return createInitialised<GamePlayScenceDressUp>(world);
-}
+GamePlayScenceDressUp::GamePlayScenceDressUp() : Station(kDressUp) {}

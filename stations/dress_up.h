@@ -5,14 +5,13 @@
 
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
+#include "stations/station.h"
 #include "stations/wardrobe_station.h"
 
 extern const StationRecord kDressUpRecord;
 
-class GamePlayScenceDressUp : public WardrobeStation {
+class GamePlayScenceDressUp
+    : public Station<GamePlayScenceDressUp, kDressUpRecord, WardrobeStation> {
  public:
-  static engine::Scene* createScene();
-  static GamePlayScenceDressUp* create(engine::PhysicsWorld* world);
-
   GamePlayScenceDressUp();
 };

@@ -77,17 +77,8 @@ const StationRecord kEatingRecord{
     .exitMenuZ = 100,
     .homePointer = 7,
     .next = 8,
+    .trail = kTrail,
 };
-
-GamePlaySceneEating::GamePlaySceneEating() : StationFrame(kEatingRecord) {}
-
-Scene* GamePlaySceneEating::createScene() {
-  return createStationScene<GamePlaySceneEating>(kEatingRecord);
-}
-
-GamePlaySceneEating* GamePlaySceneEating::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneEating>(world);
-}
 
 bool GamePlaySceneEating::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -216,9 +207,12 @@ Steps GamePlaySceneEating::showItems(int meal) {
 Steps GamePlaySceneEating::afterFood(int meal, int item) {
   const MealTiming& timing = kMealTimings[meal];
   Steps second = Steps().play(girlTimeline(0), "Breathing", true).burst(particle(kBurst));
-  Steps third = nextItem(meal, item);
+  Steps third;
   (timing.eatingSound == Call::Second ? second : third).then(eatingSound());
   (timing.release == Call::Second ? second : third).then(releaseTouch());
+  // After them: a meal's last item leads into the next meal's presentation, which must not hold
+  // the sound and the release back until its end.
+  third.then(nextItem(meal, item));
   return Steps()
       .wait(1)
       .sound(kChewingSound)
@@ -263,24 +257,4 @@ Steps GamePlaySceneEating::eatingSound() {
 
 Steps GamePlaySceneEating::releaseTouch() {
   return Steps().call(this, [](GamePlaySceneEating* self) { self->touchLocked_ = false; });
-}
-
-bool GamePlaySceneEating::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || touchLocked_ || board_.isRefusing()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneEating::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  board_.moved(point);
-}
-
-void GamePlaySceneEating::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

@@ -11,28 +11,21 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kEatingRecord;
 
-class GamePlaySceneEating : public StationFrame {
+class GamePlaySceneEating : public Station<GamePlaySceneEating, kEatingRecord> {
  public:
   static constexpr int kMeals = 3;
   static constexpr int kItemsPerMeal = 3;
 
-  static engine::Scene* createScene();
-  static GamePlaySceneEating* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneEating();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
+  bool refusesTouches() const override { return touchLocked_; }
   struct Meal {
     engine::Node* panel = nullptr;
     engine::Ref<engine::Timeline> timeline;
@@ -55,7 +48,6 @@ class GamePlaySceneEating : public StationFrame {
   void eat(int meal, int item);
   void startDecorativePaths();
 
-  ToolBoard board_{this};
   std::array<Meal, kMeals> meals_{};
   engine::Ref<engine::Timeline> backTimeline_;
   engine::Ref<engine::Timeline> calendarTimeline_;

@@ -62,17 +62,10 @@ const StationRecord kGymRecord{
     .homePointer = 8,
     .next = 9,
     .nextAsHome = true,
+    .trail = kTrail,
+    // Home and next leave; the buttons are still tested for the touch.
+    .frameButtonsEndTouch = false,
 };
-
-GamePlaySceneGym::GamePlaySceneGym() : StationFrame(kGymRecord) {}
-
-Scene* GamePlaySceneGym::createScene() {
-  return createStationScene<GamePlaySceneGym>(kGymRecord);
-}
-
-GamePlaySceneGym* GamePlaySceneGym::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneGym>(world);
-}
 
 bool GamePlaySceneGym::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -177,24 +170,4 @@ void GamePlaySceneGym::onEnterTransitionDidFinish() {
       .play(buttonsTimeline_.get(), kExercises[0].pulse, true)
       .arm(board_, 0)
       .runOn(this);
-}
-
-bool GamePlaySceneGym::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable()) return false;
-  const Vec2 point = layerPoint(touch);
-  // Home and next leave; the remaining tests still run for this touch.
-  dispatchFrameButtons(point);
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneGym::onTouchMoved(Touch* touch, Event*) {
-  // Only the trail follows: the finger may leave the button while it holds.
-  trailMove(particle(kTrail), layerPoint(touch));
-}
-
-void GamePlaySceneGym::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

@@ -10,7 +10,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -21,19 +21,11 @@ extern const StationRecord kGymRecord;
 
 inline constexpr int kGymExercises = 3;
 
-class GamePlaySceneGym : public StationFrame {
+class GamePlaySceneGym : public Station<GamePlaySceneGym, kGymRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneGym* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneGym();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void findNodes();
@@ -45,7 +37,6 @@ class GamePlaySceneGym : public StationFrame {
   // What runs when exercise k's bar is full: the next exercise armed, or the finish.
   Steps endOfExercise(int k);
 
-  ToolBoard board_{this};
   // Children of the scene node.
   std::array<engine::Node*, kGymExercises> girls_{};
   engine::Node* buttons_ = nullptr;  // the button column

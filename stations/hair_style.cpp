@@ -61,7 +61,7 @@ const StationRecord kHairStyleRecord{
     .createScene = &GamePlaySceneHairStyle::createScene,
     .sceneFile = "hairSalonZelkar.csb",
     .buttons = ButtonRow{{50, 540},
-                         {230, 540},
+                         {900, 540},
                          std::nullopt,
                          {140, 540},
                          {{"particles/explosion.plist", {480, 320}, 5},
@@ -69,17 +69,11 @@ const StationRecord kHairStyleRecord{
     .exitMenuZ = 30,
     .homePointer = 3,
     .next = 4,
+    .nextAsHome = true,
+    .trail = kTrail,
+    // Home and next leave; the remaining tests still run, as they always have.
+    .frameButtonsEndTouch = false,
 };
-
-GamePlaySceneHairStyle::GamePlaySceneHairStyle() : StationFrame(kHairStyleRecord) {}
-
-Scene* GamePlaySceneHairStyle::createScene() {
-  return createStationScene<GamePlaySceneHairStyle>(kHairStyleRecord);
-}
-
-GamePlaySceneHairStyle* GamePlaySceneHairStyle::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneHairStyle>(world);
-}
 
 bool GamePlaySceneHairStyle::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -411,7 +405,6 @@ void GamePlaySceneHairStyle::addCurler(int index) {
   add(static_cast<Tool>(kFirstCurler + index),
       {.node = curler,
        .gesture = Gesture::Drag,
-       .needsVisible = true,
        .restPosition = kTrayPlaces[index],
        .meets = Meets::FingerPoint,
        .targets = {headDummy_},
@@ -478,23 +471,6 @@ Steps GamePlaySceneHairStyle::finale() {
       });
 }
 
-bool GamePlaySceneHairStyle::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || busy_) return false;
-  const Vec2 point = layerPoint(touch);
-  // Home and next leave; the remaining tests still run, as they always have.
-  dispatchFrameButtons(point);
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneHairStyle::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  if (board_.moved(point)) stop(particle(kTrail));
-}
-
-void GamePlaySceneHairStyle::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
+void GamePlaySceneHairStyle::touchMoved(Vec2 point) {
+  if (board_.moved(point)) stop(touchTrail());
 }

@@ -11,28 +11,23 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kHairStyleRecord;
 
-class GamePlaySceneHairStyle : public StationFrame {
+class GamePlaySceneHairStyle : public Station<GamePlaySceneHairStyle, kHairStyleRecord> {
  public:
   static constexpr int kCurlers = 4;
-
-  static engine::Scene* createScene();
-  static GamePlaySceneHairStyle* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneHairStyle();
 
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
+  bool refusesTouches() const override { return busy_; }
+  // A carried tool that moves stops the trail.
+  void touchMoved(engine::Vec2 point) override;
   // The tools in the order the touch tests take them: the board's rows.
   enum Tool { kShampoo, kHand, kBrush, kShower, kTowel, kScissor, kComb, kFirstCurler };
 
@@ -66,7 +61,6 @@ class GamePlaySceneHairStyle : public StationFrame {
   Steps react() const;
   Steps finale();
 
-  ToolBoard board_{this};
   engine::Ref<engine::Timeline> girlTimeline_;
   engine::Ref<engine::Timeline> curtainsTimeline_;
   engine::Ref<engine::Timeline> hintTimeline_;

@@ -66,17 +66,8 @@ const StationRecord kHandSpaRecord{
     .exitMenuZ = 100,
     .homePointer = 4,
     .next = 5,
+    .trail = kTrail,
 };
-
-GamePlaySceneHandSpa::GamePlaySceneHandSpa() : StationFrame(kHandSpaRecord) {}
-
-Scene* GamePlaySceneHandSpa::createScene() {
-  return createStationScene<GamePlaySceneHandSpa>(kHandSpaRecord);
-}
-
-GamePlaySceneHandSpa* GamePlaySceneHandSpa::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneHandSpa>(world);
-}
 
 bool GamePlaySceneHandSpa::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -411,24 +402,4 @@ void GamePlaySceneHandSpa::onEnterTransitionDidFinish() {
       .play(manicureTimeline_.get(), "itemIndi0", true)
       .arm(board_, kMask)
       .runOn(this);
-}
-
-bool GamePlaySceneHandSpa::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || touchLocked_ || board_.isRefusing()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneHandSpa::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  board_.moved(point);
-}
-
-void GamePlaySceneHandSpa::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

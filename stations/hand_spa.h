@@ -11,25 +11,18 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kHandSpaRecord;
 
-class GamePlaySceneHandSpa : public StationFrame {
+class GamePlaySceneHandSpa : public Station<GamePlaySceneHandSpa, kHandSpaRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneHandSpa* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneHandSpa();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
+  bool refusesTouches() const override { return touchLocked_; }
   void findPanels();
   void addManicureTools();
   void addColourCells();
@@ -49,7 +42,6 @@ class GamePlaySceneHandSpa : public StationFrame {
   Steps keepRestPlaces(std::initializer_list<int> tools);
   void chooseColour(int cell);
 
-  ToolBoard board_{this};
   engine::Node* manicure_ = nullptr;
   engine::Node* polish_ = nullptr;
   engine::Node* pedicure_ = nullptr;

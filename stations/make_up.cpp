@@ -39,12 +39,4 @@ const StationRecord kMakeUpRecord{
     .next = 6,
 };
 
-GamePlayScenceMakeUp::GamePlayScenceMakeUp() : WardrobeStation(kMakeUpRecord, kMakeUp) {}
-
-engine::Scene* GamePlayScenceMakeUp::createScene() {
-  return createStationScene<GamePlayScenceMakeUp>(kMakeUpRecord);
-}
-
-GamePlayScenceMakeUp* GamePlayScenceMakeUp::create(engine::PhysicsWorld* world) {
-  return createInitialised<GamePlayScenceMakeUp>(world);
-}
+GamePlayScenceMakeUp::GamePlayScenceMakeUp() : Station(kMakeUp) {}

@@ -5,14 +5,12 @@
 
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
+#include "stations/station.h"
 #include "stations/wardrobe_station.h"
 
 extern const StationRecord kMakeUpRecord;
 
-class GamePlayScenceMakeUp : public WardrobeStation {
+class GamePlayScenceMakeUp : public Station<GamePlayScenceMakeUp, kMakeUpRecord, WardrobeStation> {
  public:
-  static engine::Scene* createScene();
-  static GamePlayScenceMakeUp* create(engine::PhysicsWorld* world);
-
   GamePlayScenceMakeUp();
 };

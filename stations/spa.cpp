@@ -74,9 +74,9 @@ const StationRecord kSpaRecord{
     .sceneFile = "spa.csb",
     .girlFile = "spaGirl.csb",
     .girlTimelines = 2,  // breathing, then the make-up reactions
-    .buttons = ButtonRow{.home = {760, 550},
-                         .next = {900, 550},
-                         .sound = {830, 550},
+    .buttons = ButtonRow{.home = {60, 580},
+                         .next = {890, 580},
+                         .sound = {150, 580},
                          .particles = {{"particles/endScene.plist", {480, 320}, 5},
                                        {"particles/moveParticle.plist", {480, 320}, 6},
                                        // built stopped; this station never starts it
@@ -84,17 +84,8 @@ const StationRecord kSpaRecord{
     .exitMenuZ = 100,
     .homePointer = 2,
     .next = 3,
+    .trail = kTrail,
 };
-
-GamePlaySceneSpa::GamePlaySceneSpa() : StationFrame(kSpaRecord) {}
-
-Scene* GamePlaySceneSpa::createScene() {
-  return createStationScene<GamePlaySceneSpa>(kSpaRecord);
-}
-
-GamePlaySceneSpa* GamePlaySceneSpa::create(PhysicsWorld* world) {
-  return createInitialised<GamePlaySceneSpa>(world);
-}
 
 bool GamePlaySceneSpa::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
@@ -403,25 +394,4 @@ void GamePlaySceneSpa::onEnterTransitionDidFinish() {
       .play(sceneTimeline(), "btnAni0", true)
       .arm(board_, kFaceButton0)
       .runOn(this);
-}
-
-bool GamePlaySceneSpa::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || board_.isRefusing()) return false;
-  const Vec2 point = layerPoint(touch);
-  // Home and next leave the station; nothing else is tested on their touch.
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  trailBegin(particle(kTrail), point);
-  board_.began(point);
-  return true;
-}
-
-void GamePlaySceneSpa::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 point = layerPoint(touch);
-  trailMove(particle(kTrail), point);
-  board_.moved(point);
-}
-
-void GamePlaySceneSpa::onTouchEnded(Touch*, Event*) {
-  trailEnd(particle(kTrail));
-  board_.ended();
 }

@@ -12,23 +12,15 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 extern const StationRecord kSpaRecord;
 
-class GamePlaySceneSpa : public StationFrame {
+class GamePlaySceneSpa : public Station<GamePlaySceneSpa, kSpaRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneSpa* create(engine::PhysicsWorld* world);
-
-  GamePlaySceneSpa();
-
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void findFaceNodes();
@@ -55,7 +47,6 @@ class GamePlaySceneSpa : public StationFrame {
   // The girl holds still while a tool works on her face.
   void holdStill();
 
-  ToolBoard board_{this};
   engine::Ref<engine::Timeline> backTimeline_;
   engine::Ref<engine::Timeline> earTimeline_;
   engine::Node* faceZone_ = nullptr;

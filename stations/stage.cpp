@@ -5,7 +5,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease.h"
 #include "engine/action/motion_actions.h"
-#include "engine/core/log.h"
 #include "engine/document/scene_documents.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
@@ -13,6 +12,7 @@
 #include "scenes/sound_paths.h"
 #include "stations/station_nodes.h"
 #include "stations/step_sequence.h"
+#include "vocabulary/game_log.h"
 
 using namespace engine;
 
@@ -74,10 +74,6 @@ Timeline* runTimeline(Node* node, const char* file) {
   return timeline;
 }
 
-bool shown(const Node* node) {
-  return node->getScale() > 0;
-}
-
 // Scales a node to 1 in 0.2 s, cubic ease in-out.
 void pop(Node* node) {
   node->runAction(EaseAction::create(EaseKind::CubicInOut, ScaleTo::create(kPopSeconds, 1.0f)));
@@ -109,16 +105,6 @@ const StationRecord kStageRecord{
     .leavingMusic = sounds::kMusic,
 };
 
-GamePlaySceneStage::GamePlaySceneStage() : StationFrame(kStageRecord) {}
-
-Scene* GamePlaySceneStage::createScene() {
-  return createStationScene<GamePlaySceneStage>(kStageRecord);
-}
-
-GamePlaySceneStage* GamePlaySceneStage::create() {
-  return createInitialised<GamePlaySceneStage>(static_cast<PhysicsWorld*>(nullptr));
-}
-
 bool GamePlaySceneStage::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   addBlackBand();
@@ -126,8 +112,8 @@ bool GamePlaySceneStage::init(PhysicsWorld* world) {
   categoryDone_.fill(false);
   slotFilled_.fill(false);
   slotMove_.fill(-1);
-  danceCount_ = 0;
-  busy_ = danceStopped_ = false;
+  danceCount_ = roundsStarted_ = 0;
+  busy_ = danceStopped_ = decorated_ = false;
 
   loadScene();
   lightTimeline_ = SceneDocuments::runTimelinePaused(sceneNode(), kSceneFile);
@@ -153,6 +139,7 @@ void GamePlaySceneStage::findPanels() {
   dancePanelTimeline_ = runTimeline(dancePanel_, kDancePanelFile);
   for (int k = 0; k < kStageMoves; ++k) {
     moveButtons_[k] = childOrStandIn(dancePanel_, numbered("btn_", k));
+    moveTicks_[k] = childOrStandIn(moveButtons_[k], "tick");
   }
   for (int s = 0; s < kStageSlots; ++s)
     slots_[s] = childOrStandIn(dancePanel_, numbered("opt_", s));
@@ -203,39 +190,31 @@ void GamePlaySceneStage::addRows() {
     row.staysArmed = true;
     board_.arm(board_.add(std::move(row)));
   };
-  add({.node = stageDoneButton_,
-       .endsTests = false,
-       .when = [this] { return shown(stageDoneButton_); },
-       .onTouch = [this] { decorationDone(); }});
-  add({.node = danceDoneButton_,
-       .endsTests = false,
-       .when = [this] { return shown(danceDoneButton_); },
-       .onTouch = [this] { startDance(); }});
-  add({.node = replayButton_,
-       .endsTests = false,
-       .when = [this] { return shown(replayButton_); },
-       .onTouch = [this] { replay(); }});
+  // The done and replay buttons wait at scale 0 until their time: the board's rule keeps them
+  // quiet until then.
+  add({.node = stageDoneButton_, .endsTests = false, .onTouch = [this] { decorationDone(); }});
+  add({.node = danceDoneButton_, .endsTests = false, .onTouch = [this] { startDance(); }});
+  add({.node = replayButton_, .endsTests = false, .onTouch = [this] { replay(); }});
   for (int k = 0; k < kStageCategories; ++k) {
-    add({.node = categoryButtons_[k], .needsVisible = true, .onTouch = [this, k] {
-           chooseCategory(k);
-         }});
+    add({.node = categoryButtons_[k], .onTouch = [this, k] { chooseCategory(k); }});
     if (k >= kStageMoves) continue;
-    Node* tick = childOrStandIn(moveButtons_[k], "tick");
+    Node* tick = moveTicks_[k];
     add({.node = moveButtons_[k],
          .endsTests = false,
          .when = [tick] { return tick->getScale() < 0.5f; },
          .onTouch = [this, k] { placeMove(k); }});
     Node* picture = childOrStandIn(slots_[k], "sprite");
+    // A slot answers only while it holds a move: its picture keeps its size for a moment as it
+    // shrinks away, and a second tap then would clear a slot that is empty already.
     add({.node = slots_[k],
          .endsTests = false,
-         .when = [picture] { return picture->getScale() > 0.5f; },
+         .when = [this, k, picture] { return slotFilled_[k] && picture->getScale() > 0.5f; },
          .onTouch = [this, k] { clearSlot(k); }});
   }
   for (int c = 0; c < kStageCategories; ++c) {
     for (int j = 0; j < kStageItemsPerPage; ++j) {
       add({.node = icons_[c][j],
-           .needsVisible = true,
-           .when = [this, c] { return currentCategory_ == c && grid_->isVisible(); },
+           .when = [this, c] { return currentCategory_ == c; },
            .onTouch = [this, c, j] { pickIcon(c, j); }});
     }
   }
@@ -266,14 +245,6 @@ void GamePlaySceneStage::onEnterTransitionDidFinish() {
       .wait(0.33)
       .sound(stage::kPanelMove)
       .runOn(this);
-}
-
-bool GamePlaySceneStage::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable() || busy_) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  board_.began(point);
-  return true;
 }
 
 void GamePlaySceneStage::busyFor(double seconds) {
@@ -351,6 +322,7 @@ void GamePlaySceneStage::updateTexture(int category, const std::string& picture,
 }
 
 void GamePlaySceneStage::decorationDone() {
+  decorated_ = true;
   stageDoneButton_->setScale(0);
   stagePanelTimeline_->play("outGoing", false);
   for (const DancingGirl& dancer : dancers_) dancer.node->setVisible(true);
@@ -411,6 +383,7 @@ void GamePlaySceneStage::startDance() {
               self->stopbackGroundMusic();
               self->playbackGroundMusic(stage::kDanceMusic);
               self->danceStopped_ = false;
+              self->roundsStarted_ = 0;
               self->dance();
               self->busy_ = false;
             })
@@ -422,8 +395,32 @@ void GamePlaySceneStage::dance() {
   for (Node* button : {replayButton_, static_cast<Node*>(cameraButton())}) {
     if (button->getScale() < 0.3f) pop(button);
   }
-  log("dplave value = %d", slotMove_[2]);
+  gameLog("dplave value = %d", slotMove_[2]);
+  ++roundsStarted_;
   playSlotsFrom(0);
+}
+
+Guide GamePlaySceneStage::guide() const {
+  auto live = [](const Node* node) { return canGuideTo(node) ? Guide{.touch = node} : Guide{}; };
+  if (!decorated_) {
+    if (canGuideTo(stageDoneButton_)) return live(stageDoneButton_);
+    if (currentCategory_ >= 0 && canGuideTo(icons_[currentCategory_][0])) {
+      return live(icons_[currentCategory_][0]);
+    }
+    for (int c = 0; c < kStageCategories; ++c) {
+      if (!categoryDone_[c]) return live(categoryButtons_[c]);
+    }
+    return {};
+  }
+  if (canGuideTo(replayButton_)) {
+    return roundsStarted_ > 1 ? live(replayButton_) : Guide{.watching = true};
+  }
+  bool slotFree = false;
+  for (bool filled : slotFilled_) slotFree = slotFree || !filled;
+  for (int k = 0; k < kStageMoves && slotFree; ++k) {
+    if (moveTicks_[k]->getScale() < 0.5f) return live(moveButtons_[k]);
+  }
+  return live(danceDoneButton_);
 }
 
 // Plays the first filled slot from `first` on; 3.3334 s later the next filled one follows, and
@@ -508,10 +505,6 @@ void GamePlaySceneStage::crownWinners() {
 }
 
 // The photo.
-
-bool GamePlaySceneStage::cameraArmed() const {
-  return shown(cameraButton());
-}
 
 std::vector<Node*> GamePlaySceneStage::photoButtons() const {
   return {homeButton(), cameraButton(), replayButton_, nextButton(), stagePanel_};

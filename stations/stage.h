@@ -14,7 +14,7 @@
 #include "engine/document/timeline.h"
 #include "engine/scene/scene.h"
 #include "scenes/dancing_girl.h"
-#include "stations/station_frame.h"
+#include "stations/station.h"
 #include "stations/tool_board.h"
 
 namespace engine {
@@ -29,20 +29,12 @@ inline constexpr int kStageItemsPerPage = 5;
 inline constexpr int kStageMoves = 3;
 inline constexpr int kStageSlots = 3;
 
-class GamePlaySceneStage : public StationFrame {
+class GamePlaySceneStage : public Station<GamePlaySceneStage, kStageRecord> {
  public:
-  static engine::Scene* createScene();
-  static GamePlaySceneStage* create();
-
-  GamePlaySceneStage();
-
   // The world is always null: the stage is a plain scene.
   bool init(engine::PhysicsWorld* world) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch*, engine::Event*) override {}
-  void onTouchEnded(engine::Touch*, engine::Event*) override {}
 
   // Hides every icon, then shows the five of the current category.
   void gridFun();
@@ -56,16 +48,22 @@ class GamePlaySceneStage : public StationFrame {
   // The end of a photo: everything back, the picture flies away.
   void onScreenShot(bool succeeded, const std::string& path);
 
+  // The live control of each phase: while decorating, the open grid's first picture, else the
+  // first category not yet decorated, then the stage's tick; while composing, a move not yet
+  // placed while a slot is free, then the dance's tick; while dancing, replay once the dance has
+  // gone round once (until then the child watches).
+  Guide guide() const override;
+
   int danceCount() const { return danceCount_; }
   bool isBusy() const { return busy_; }
   // The timeline a dancer ("Girl1", "Girl2", "boy" in that order) dances on.
   engine::Timeline* danceTimeline(std::size_t dancer) const;
 
  protected:
-  bool cameraArmed() const override;
   void takePhoto() override;
 
  private:
+  bool refusesTouches() const override { return busy_; }
   void findPanels();
   void findDancers();
   void buildIcons();
@@ -85,8 +83,6 @@ class GamePlaySceneStage : public StationFrame {
   void busyFor(double seconds);
   std::vector<engine::Node*> photoButtons() const;
 
-  ToolBoard board_{this};
-
   engine::Ref<engine::Timeline> lightTimeline_;  // the scene node's second timeline
   engine::Node* winnerBanner_ = nullptr;
 
@@ -99,6 +95,7 @@ class GamePlaySceneStage : public StationFrame {
   engine::Node* dancePanel_ = nullptr;  // the moves and slots
   engine::Ref<engine::Timeline> dancePanelTimeline_;
   std::array<engine::Node*, kStageMoves> moveButtons_{};
+  std::array<engine::Node*, kStageMoves> moveTicks_{};  // shown on a move once it is placed
   std::array<engine::Node*, kStageSlots> slots_{};
   engine::Node* danceDoneButton_ = nullptr;
   engine::Node* replayButton_ = nullptr;
@@ -115,6 +112,8 @@ class GamePlaySceneStage : public StationFrame {
   std::array<bool, kStageSlots> slotFilled_{};
   std::array<int, kStageSlots> slotMove_{};
   int danceCount_ = 0;
+  int roundsStarted_ = 0;   // of the dance playing now
+  bool decorated_ = false;  // the stage's tick has been pressed
   bool busy_ = false;
   bool danceStopped_ = false;
 };

@@ -14,8 +14,11 @@
 #include "scenes/exit_menu.h"
 #include "scenes/leave_screen.h"
 #include "scenes/level_up.h"
+#include "scenes/node_hit.h"
 #include "scenes/selection.h"
 #include "scenes/station_navigation.h"
+#include "stations/gentle_answer.h"
+#include "stations/touch_tools.h"
 
 using namespace engine;
 
@@ -52,12 +55,21 @@ void StationFrame::addBlackBand() {
 }
 
 void StationFrame::onEnter() {
-  // A station enters once: the exit menu lives as long as it does.
+  // A station enters once: the exit menu and the guidance live as long as it does.
   if (record_.exitMenuZ) {
     if (exitMenu* menu = exitMenu::createExitMenu(nullptr, this))
       addChild(menu, *record_.exitMenuZ);
   }
+  startGuidance();
   loadAd::onEnter();
+}
+
+void StationFrame::startGuidance() {
+  // The guidance is a member of this layer and looks only while the layer lives.
+  guidance_.start(this,
+                  {.guide = [this] { return guide(); },
+                   .takesTouches = [this] { return takesTouches(); },
+                   .inView = [this] { return isSceneTouchEnable() && !isLoadingScreenShown(); }});
 }
 
 void StationFrame::setPhyWorld(PhysicsWorld* world) {
@@ -86,8 +98,52 @@ void StationFrame::addListeners() {
   listenForTouches();
 }
 
+bool StationFrame::takesTouches() {
+  return isSceneTouchEnable() && !isLoadingScreenShown() && !board_.isRefusing() &&
+         !refusesTouches();
+}
+
+bool StationFrame::onTouchBegan(Touch* touch, Event*) {
+  if (!isSceneTouchEnable() || board_.isRefusing() || refusesTouches()) {
+    guidance_.touchBegan(Guidance::Touched::Refused);
+    return false;
+  }
+  const Vec2 point = layerPoint(touch);
+  const bool button = dispatchFrameButtons(point) != FrameButton::None;
+  if (button && record_.frameButtonsEndTouch) {
+    guidance_.touchBegan(Guidance::Touched::Something);
+    return true;
+  }
+  trailBegin(touchTrail(), point);
+  const bool answered = touchBegan(point) || button;
+  guidance_.touchBegan(answered ? Guidance::Touched::Something : Guidance::Touched::Nothing);
+  return true;
+}
+
+bool StationFrame::answerOnBoard(Vec2 point) {
+  const ToolBoard::Answer answer = board_.began(point);
+  if (answer.tool < 0 && answer.outOfTurn >= 0) answerGently(board_.row(answer.outOfTurn).node);
+  return answer.tool >= 0;
+}
+
+void StationFrame::onTouchMoved(Touch* touch, Event*) {
+  const Vec2 point = layerPoint(touch);
+  trailMove(touchTrail(), point);
+  touchMoved(point);
+}
+
+void StationFrame::onTouchEnded(Touch*, Event*) {
+  trailEnd(touchTrail());
+  board_.ended();
+  guidance_.touchEnded();
+}
+
 void StationFrame::onTouchCancelled(Touch* touch, Event* event) {
   onTouchEnded(touch, event);
+}
+
+ParticleSystem* StationFrame::touchTrail() const {
+  return record_.trail ? particle(*record_.trail) : nullptr;
 }
 
 void StationFrame::loadScene() {
@@ -186,24 +242,24 @@ Vec2 StationFrame::layerPoint(Touch* touch) const {
 }
 
 bool StationFrame::hits(const Node* node, Vec2 point) const {
-  if (!node) return false;
-  const Node* parent = node->getParent();
-  const Vec2 local =
-      parent && parent != this ? parent->convertToNodeSpace(convertToWorldSpace(point)) : point;
-  return node->getBoundingBox().containsPoint(local);
+  return nodeHits(this, node, point);
+}
+
+bool StationFrame::answers(const Node* button, Vec2 point) const {
+  return buttonAnswers(this, button, point);
 }
 
 FrameButton StationFrame::dispatchFrameButtons(Vec2 point) {
   // A button the finish step has hidden is gone: the reward popup lets touches through.
-  if (hits(homeButton_, point) && homeButton_->isVisible()) {
+  if (answers(homeButton_, point)) {
     goHome();
     return FrameButton::Home;
   }
-  if (hits(nextButton_, point) && nextButton_->isVisible()) {
+  if (answers(nextButton_, point)) {
     goNext();
     return FrameButton::Next;
   }
-  if (cameraButton_ && cameraArmed() && hits(cameraButton_, point)) {
+  if (cameraArmed() && answers(cameraButton_, point)) {
     takePhoto();
     return FrameButton::Camera;
   }
@@ -228,6 +284,7 @@ void StationFrame::goNext() {
 }
 
 void StationFrame::finishStation() {
+  guidance_.stop();
   if (homeButton_) homeButton_->setVisible(false);
   if (nextButton_) nextButton_->setVisible(false);
   hideSoundBtn();

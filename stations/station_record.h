@@ -1,10 +1,11 @@
 // StationRecord: the facts of one station, kept in the station's own source: its number, its
 // scene factory, its files, its button row, its exit-menu z-order, the value home writes to
-// "HandPointerPosition", whether its scene has a physics world, the station after it and how
-// next and home leave.
+// "HandPointerPosition", whether its scene has a physics world, the station after it, how next
+// and home leave, and how the shared touch plumbing treats its touches.
 // The table of stations (station_registry.cpp) gathers the records; the frame is handed its own.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -49,4 +50,8 @@ struct StationRecord {
   bool nextAsHome = false;
   // Started by home and next as they leave (a station with its own track gives the game's back).
   const char* leavingMusic = nullptr;
+  // Which of the row's particle systems follows the finger; none: no touch trail.
+  std::optional<std::size_t> trail;
+  // A touch that home or next answered goes no further; false: the tools are tested for it too.
+  bool frameButtonsEndTouch = true;
 };

@@ -42,26 +42,6 @@ class StationTable : public StationNavigation {
 
 const StationTable kTable;
 
-// Forwards to the wrapped application and opens the station once it has launched.
-class StationFirstApplication : public Application {
- public:
-  StationFirstApplication(std::unique_ptr<Application> base, int number)
-      : base_(std::move(base)), number_(number) {}
-
-  void initGLContextAttrs() override { base_->initGLContextAttrs(); }
-  bool applicationDidFinishLaunching() override {
-    if (!base_->applicationDidFinishLaunching()) return false;
-    openStationDirectly(number_);
-    return true;
-  }
-  void applicationDidEnterBackground() override { base_->applicationDidEnterBackground(); }
-  void applicationWillEnterForeground() override { base_->applicationWillEnterForeground(); }
-
- private:
-  std::unique_ptr<Application> base_;
-  int number_;
-};
-
 }  // namespace
 
 const StationRecord* stationRecord(int number) {
@@ -88,7 +68,7 @@ const StationNavigation& stationTable() {
 bool openStationDirectly(int number) {
   Scene* station = createStationScene(number);
   if (!station) {
-    log("--station %d: no such station is built", number);
+    log("STATION: --station %d: no such station is built", number);
     return false;
   }
   Director::instance().runWithScene(station);
@@ -96,7 +76,5 @@ bool openStationDirectly(int number) {
 }
 
 ApplicationFactory startingAtStation(ApplicationFactory base, int number) {
-  return [base = std::move(base), number] {
-    return std::unique_ptr<Application>(std::make_unique<StationFirstApplication>(base(), number));
-  };
+  return afterLaunching(std::move(base), [number] { openStationDirectly(number); });
 }

@@ -8,8 +8,18 @@
 #include "engine/action/motion_actions.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_visibility.h"
 
 using namespace engine;
+
+namespace {
+
+// The glide back runs on the tool, what follows a let-go on the host; a pick-up stops both by
+// these tags (the host's one plus the tool's row number).
+constexpr int kGlideBackTag = 0x7001;
+constexpr int kAfterLetGoTag = 0x7100;
+
+}  // namespace
 
 int ToolBoard::add(ToolRow row) {
   assert(row.node && "a tool needs a node");
@@ -28,6 +38,11 @@ const ToolBoard::State& ToolBoard::state(int tool) const {
 }
 
 ToolRow& ToolBoard::row(int tool) {
+  state(tool);
+  return entries_[static_cast<std::size_t>(tool)].row;
+}
+
+const ToolRow& ToolBoard::row(int tool) const {
   state(tool);
   return entries_[static_cast<std::size_t>(tool)].row;
 }
@@ -67,9 +82,17 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
   for (std::size_t i = 0; i < entries_.size() && !answer.endsTests; ++i) {
     Entry& entry = entries_[i];
     const ToolRow& row = entry.row;
-    if (!entry.state.armed || entry.state.carried || entry.state.held) continue;
-    if (row.needsVisible && !row.node->isVisible()) continue;
-    if (!hits(row.hitNode ? row.hitNode : row.node, point) || (row.when && !row.when())) continue;
+    const Node* touched = row.hitNode ? row.hitNode : row.node;
+    if (!entry.state.armed) {
+      if (row.answersGentlyOutOfTurn && answer.outOfTurn < 0 && isTouchable(touched) &&
+          hits(touched, point)) {
+        answer.outOfTurn = static_cast<int>(i);
+      }
+      continue;
+    }
+    if (entry.state.carried || entry.state.held) continue;
+    // The shared rule for anything a finger presses: hidden or scaled to 0, it does not answer.
+    if (!isTouchable(touched) || !hits(touched, point) || (row.when && !row.when())) continue;
     if (answer.tool < 0) answer.tool = static_cast<int>(i);
     answer.endsTests = row.endsTests;
     switch (row.gesture) {
@@ -89,7 +112,34 @@ ToolBoard::Answer ToolBoard::began(Vec2 point) {
   return answer;
 }
 
+Guide ToolBoard::guide() const {
+  const Entry* chosen = nullptr;
+  for (const Entry& entry : entries_) {
+    const ToolRow& row = entry.row;
+    if (!entry.state.armed || (row.when && !row.when())) continue;
+    if (!canGuideTo(row.hitNode ? row.hitNode : row.node)) continue;
+    if (!chosen) chosen = &entry;
+    if (!row.staysArmed) {
+      chosen = &entry;
+      break;
+    }
+  }
+  if (!chosen) return {};
+  const ToolRow& row = chosen->row;
+  Guide guide{.touch = row.hitNode ? row.hitNode : row.node, .gesture = row.gesture};
+  if (row.gesture == Gesture::Drag && !row.targets.empty()) guide.to = row.targets.front();
+  if (row.gesture == Gesture::Rub) {
+    for (std::size_t i = 0; i < row.rubs.size() && !guide.to; ++i) {
+      if (!chosen->state.rubDone[i]) guide.to = row.rubs[i].zone;
+    }
+  }
+  return guide;
+}
+
 void ToolBoard::pickUp(Entry& entry) {
+  // Picked up again before its glide back and its idle hint have run: the finger has it now.
+  entry.row.node->stopActionByTag(kGlideBackTag);
+  host_->stopActionByTag(afterLetGoTag(entry));
   entry.state.carried = true;
   if (entry.row.carriedScale) entry.row.node->setScale(*entry.row.carriedScale);
   if (entry.row.onTouch) entry.row.onTouch();
@@ -174,7 +224,7 @@ void ToolBoard::goBack(const ToolRow& row, GoBack how) const {
   if (how == GoBack::Snap) {
     row.node->setPosition(*row.restPosition);
   } else {
-    row.node->runAction(MoveTo::create(row.glideSeconds, *row.restPosition));
+    row.node->runAction(MoveTo::create(row.glideSeconds, *row.restPosition))->setTag(kGlideBackTag);
   }
 }
 
@@ -194,14 +244,21 @@ void ToolBoard::letGo(Entry& entry) {
     goBack(row, row.letGo);
   }
   if (row.onLetGo) row.onLetGo();
-  Steps after;
+  // The chains run on the host, which owns this board. The refusal ends whatever happens next;
+  // what follows it is called off if the tool is picked up again first.
   if (row.refuseSeconds > 0) {
     refusing_ = true;
-    // The chain runs on the host, which owns this board.
-    after.wait(row.refuseSeconds).call([this] { refusing_ = false; });
+    Steps().wait(row.refuseSeconds).call([this] { refusing_ = false; }).runOn(host_);
   }
-  after.then(row.afterLetGo);
-  if (!after.empty()) after.runOn(host_);
+  if (!row.afterLetGo.empty()) {
+    Steps after;
+    if (row.refuseSeconds > 0) after.wait(row.refuseSeconds);
+    after.then(row.afterLetGo).runOn(host_)->setTag(afterLetGoTag(entry));
+  }
+}
+
+int ToolBoard::afterLetGoTag(const Entry& entry) const {
+  return kAfterLetGoTag + static_cast<int>(&entry - entries_.data());
 }
 
 void ToolBoard::finish(Entry& entry) {

@@ -3,6 +3,9 @@
 // it is touched, let go and done; the board answers began, moved, ended and cancelled by going
 // through the rows in order, so a station's source reads like its step table.
 //
+// A tool (or its hit node) that is hidden or scaled to 0, itself or through an ancestor, never
+// answers: the rule every button of the game follows (isTouchable).
+//
 // Gestures:
 //   Tap   an armed tool hit by the touch: onTouch, then it is done (and disarmed unless it
 //         stays armed).
@@ -17,6 +20,7 @@
 //         to 1, over holdSeconds from empty); lifting the finger pauses it where it is.
 // Carried tools let go before they are done go back (snap or glide) to their rest place and
 // scale; a refusal period may follow, during which isRefusing() is true, then afterLetGo runs.
+// A tool picked up again meanwhile stops its glide and its afterLetGo: it follows the finger.
 // A done tool is disarmed, goes where whenDone says, then onDone runs at once and `done` runs
 // on the host. The host is the station layer: touch points are in its space and every step
 // chain runs on it, so stopping its actions (home) cancels them.
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "stations/guide.h"
 #include "stations/step_sequence.h"
 #include "stations/touch_tools.h"
 
@@ -35,7 +40,6 @@ namespace engine {
 class Node;
 }  // namespace engine
 
-enum class Gesture { Tap, Drag, Rub, Hold };
 // How a carried tool meets its target: the finger's point inside the target's box, or the
 // tool's box intersecting the target's box.
 enum class Meets { FingerPoint, ToolBox };
@@ -59,13 +63,15 @@ struct RubTarget {
 struct ToolRow {
   engine::Node* node = nullptr;
   // The node a touch must hit, when not the tool's own (the salon's folded towel on the shelf
-  // picks up the open one); hit whether visible or not.
+  // picks up the open one, which is hidden until then).
   engine::Node* hitNode = nullptr;
   Gesture gesture = Gesture::Tap;
   bool endsTests = true;       // a hit ends the touch tests
-  bool needsVisible = false;   // a hidden tool does not answer
   bool staysArmed = false;     // a tap tool that answers every time it is hit
   std::function<bool()> when;  // a further condition for answering (a slot that is filled)
+  // One of several look-alikes (the party's spoons and glasses): touched while it is not its
+  // turn, it gets the gentle answer (a wobble and a soft sound) instead of nothing.
+  bool answersGentlyOutOfTurn = false;
 
   // Carried tools. The rest place and scale are read from the node when the row is added,
   // unless given.
@@ -118,10 +124,12 @@ class ToolBoard {
   int count(int tool) const { return state(tool).count; }
   bool isRefusing() const { return refusing_; }
   ToolRow& row(int tool);
+  const ToolRow& row(int tool) const;
 
   struct Answer {
     int tool = -1;  // the first row that answered, or -1
     bool endsTests = false;
+    int outOfTurn = -1;  // the first row hit out of its turn that answers gently, or -1
   };
   // Tests every armed row in order, until one that ends the tests.
   Answer began(engine::Vec2 point);
@@ -129,6 +137,11 @@ class ToolBoard {
   bool moved(engine::Vec2 point);
   void ended();
   void cancelled() { ended(); }
+
+  // What the child should touch next: the first armed row that a finger can be sent to (shown,
+  // on the screen), a row of the guided chain before one that stays armed (a bar of choices);
+  // for a carried tool, the first of its targets not yet done. No node when none is armed.
+  Guide guide() const;
 
  private:
   struct State {
@@ -155,6 +168,7 @@ class ToolBoard {
   void rubMove(Entry& entry, engine::Vec2 point);
   void rubTarget(Entry& entry, std::size_t index);
   void letGo(Entry& entry);
+  int afterLetGoTag(const Entry& entry) const;
   void finish(Entry& entry);
 
   engine::Node* host_;

@@ -82,6 +82,7 @@ bool WardrobeStation::init(PhysicsWorld* world) {
   if (!initFrame(world)) return false;
   currentCategory_ = currentPage_ = lastItem_ = 0;
   trayOpen_ = itemApplied_ = false;
+  categoryUsed_.fill(false);
 
   loadScene();
   loadGirl();
@@ -133,18 +134,15 @@ void WardrobeStation::buildTray() {
 void WardrobeStation::addTrayTools() {
   for (int c = 0; c < kCategoryCount; ++c) {
     if (Node* button = childNamed(buttonBg_, "btn" + std::to_string(c))) {
-      categoryTools_.push_back(board_.add(
-          {.node = button, .needsVisible = true, .staysArmed = true, .onTouch = [this, c] {
-             openTray(c);
-           }}));
+      categoryTools_.push_back(
+          {c, board_.add(
+                  {.node = button, .staysArmed = true, .onTouch = [this, c] { openTray(c); }})});
     }
   }
   for (auto [arrow, step] : {std::pair{nextPageArrow_, +1}, std::pair{previousPageArrow_, -1}}) {
     if (!arrow) continue;
     board_.arm(board_.add(
-        {.node = arrow, .needsVisible = true, .staysArmed = true, .onTouch = [this, step = step] {
-           turnPage(step);
-         }}));
+        {.node = arrow, .staysArmed = true, .onTouch = [this, step = step] { turnPage(step); }}));
   }
 }
 
@@ -161,7 +159,7 @@ void WardrobeStation::onEnterTransitionDidFinish() {
       .play(trayTimeline_, "GridCome")
       .wait(kTrayArrivalWait)
       .play(trayTimeline_, "ButtonAni", true);
-  for (int tool : categoryTools_) intro.arm(board_, tool);
+  for (const CategoryTool& button : categoryTools_) intro.arm(board_, button.tool);
   intro.runOn(this);
   startSparkleSweeps();
 }
@@ -172,14 +170,6 @@ void WardrobeStation::startSparkleSweeps() {
                   kFirstSweepRest);
   runSparkleSweep(particle(kSecondSweep), kSecondSweepHome,
                   {{649, 539}, {378, 218}, {47, 479}, {-64, 359}}, kSecondSweepRest);
-}
-
-bool WardrobeStation::onTouchBegan(Touch* touch, Event*) {
-  if (!isSceneTouchEnable()) return false;
-  const Vec2 point = layerPoint(touch);
-  if (dispatchFrameButtons(point) != FrameButton::None) return true;
-  if (board_.began(point).tool < 0 && trayOpen_) pickThumbnail(point);
-  return true;
 }
 
 void WardrobeStation::openTray(int category) {
@@ -196,22 +186,24 @@ void WardrobeStation::turnPage(int step) {
   gridFun();
 }
 
-void WardrobeStation::pickThumbnail(Vec2 point) {
+bool WardrobeStation::pickThumbnail(Vec2 point) {
   for (int p = 0; p < kPageCount; ++p) {
     for (int s = 0; s < kSlotsPerPage; ++s) {
       Sprite* thumb = thumbnail(currentCategory_, p, s);
-      if (!thumb->isVisible() || !hits(thumb, point)) continue;
+      if (!answers(thumb, point)) continue;
       const int item = p * kSlotsPerPage + s;
       playEffect(randomVariant(look_.selectionPrefix));
       trayOpen_ = false;
       itemApplied_ = true;
+      categoryUsed_[currentCategory_] = true;
       lastItem_ = item;
       updateTexture(currentCategory_,
                     numbered(look_.categories[currentCategory_].folder, item + 1, ".png"), thumb,
                     targets_[currentCategory_], point);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void WardrobeStation::gridFun() {
@@ -294,4 +286,23 @@ void WardrobeStation::takePhoto() {
 
 void WardrobeStation::onScreenShot(bool succeeded, const std::string&) {
   finishPhotoCapture(*this, succeeded, cameraButton(), photoHiddenNodes());
+}
+
+bool WardrobeStation::touchBegan(Vec2 point) {
+  if (answerOnBoard(point)) return true;
+  return trayOpen_ && pickThumbnail(point);
+}
+
+Guide WardrobeStation::guide() const {
+  if (trayOpen_) {
+    Sprite* first = thumbnail(currentCategory_, currentPage_, 0);
+    return canGuideTo(first) ? Guide{.touch = first} : Guide{};
+  }
+  // The category buttons answer once the intro has armed them.
+  for (const CategoryTool& category : categoryTools_) {
+    if (!board_.isArmed(category.tool)) return {};
+    const Node* button = board_.row(category.tool).node;
+    if (!categoryUsed_[category.category] && canGuideTo(button)) return {.touch = button};
+  }
+  return canGuideTo(nextButton()) ? Guide{.touch = nextButton()} : Guide{};
 }

@@ -57,14 +57,15 @@ class WardrobeStation : public StationFrame {
  public:
   bool init(engine::PhysicsWorld* world) override;
   void onEnterTransitionDidFinish() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-  void onTouchMoved(engine::Touch*, engine::Event*) override {}
-  void onTouchEnded(engine::Touch*, engine::Event*) override {}
 
   // Shows the three thumbnails of the current category and page, hides the rest.
   void gridFun();
   // Hides every thumbnail and slides the tray off the right edge.
   void gridFunOut();
+  // An open tray's first thumbnail; else the first category nothing has been put on from yet;
+  // once every category has been used, the next button.
+  Guide guide() const override;
+
   // Flies the item from the touch point onto the target, then puts it on.
   void updateTexture(int category, const std::string& picture, engine::Sprite* thumbnail,
                      engine::Sprite* target, engine::Vec2 touchPoint);
@@ -78,13 +79,16 @@ class WardrobeStation : public StationFrame {
   void takePhoto() override;
 
  private:
+  // The tray's thumbnails answer a touch that no tool took.
+  bool touchBegan(engine::Vec2 point) override;
   void findTargets();
   void buildTray();
   void startSparkleSweeps();
   void addTrayTools();
   void openTray(int category);
   void turnPage(int step);
-  void pickThumbnail(engine::Vec2 point);
+  // True when a thumbnail was hit.
+  bool pickThumbnail(engine::Vec2 point);
   void applyItem(int category, const std::string& picture, engine::Sprite* target);
   engine::Sprite* thumbnail(int category, int page, int slot) const;
   std::vector<engine::Node*> photoHiddenNodes() const;
@@ -93,9 +97,13 @@ class WardrobeStation : public StationFrame {
   std::array<engine::Sprite*, kCategoryCount> targets_{};  // skins of the girl
   std::array<engine::Sprite*, kCategoryCount> extraTargets_{};
   // The category buttons (armed by the intro) and the page arrows (always armed), in the
-  // dispatch's order; the thumbnails follow them while the tray is open.
-  ToolBoard board_{this};
-  std::vector<int> categoryTools_;
+  // dispatch's order; the thumbnails follow them while the tray is open. A category whose button
+  // the pack lacks has no row.
+  struct CategoryTool {
+    int category;
+    int tool;
+  };
+  std::vector<CategoryTool> categoryTools_;
   engine::Node* buttonBg_ = nullptr;
   engine::Node* tray_ = nullptr;
   engine::Node* nextPageArrow_ = nullptr;
@@ -107,4 +115,5 @@ class WardrobeStation : public StationFrame {
   bool trayOpen_ = false;
   bool itemApplied_ = false;
   int lastItem_ = 0;
+  std::array<bool, kCategoryCount> categoryUsed_{};  // something of it has been put on
 };

@@ -23,6 +23,8 @@ class Action : public Object {
   virtual bool isDone() const = 0;
   // Called when the action is removed from its node, finished or not.
   virtual void stop() { target_ = nullptr; }
+  // True for what never ends on its own (a forever loop, a timeline): nothing can wait for it.
+  virtual bool isForever() const { return false; }
 
   Node* getTarget() const { return target_; }
   int getTag() const { return tag_; }

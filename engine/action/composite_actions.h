@@ -67,6 +67,7 @@ class RepeatForever : public Action {
   void startWithTarget(Node* target) override;
   double step(double dt) override;
   bool isDone() const override { return false; }
+  bool isForever() const override { return true; }
   void stop() override;
 
  private:

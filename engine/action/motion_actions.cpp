@@ -35,13 +35,31 @@ MoveBy* MoveBy::create(double duration, Vec2 delta) {
 void MoveBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   from_ = target->getPosition();
+  last_ = from_;
 }
 
 void MoveBy::update(double t) {
-  if (target_) {
-    target_->setPosition(lerp(from_.x, from_.x + delta_.x, t),
-                         lerp(from_.y, from_.y + delta_.y, t));
-  }
+  if (!target_) return;
+  // Wherever something else has put the node since the last step, the move goes on from there.
+  from_ = from_ + (target_->getPosition() - last_);
+  target_->setPosition(lerp(from_.x, from_.x + delta_.x, t), lerp(from_.y, from_.y + delta_.y, t));
+  last_ = target_->getPosition();
+}
+
+RotateBy* RotateBy::create(double duration, float degrees) {
+  return makeAutoreleased<RotateBy>(duration, degrees);
+}
+
+void RotateBy::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  turned_ = 0;
+}
+
+void RotateBy::update(double t) {
+  if (!target_) return;
+  const float turn = lerp(0, degrees_, t);
+  target_->setRotation(target_->getRotation() + (turn - turned_));
+  turned_ = turn;
 }
 
 ScaleTo* ScaleTo::create(double duration, float scale) {
@@ -91,7 +109,8 @@ ProgressTo* ProgressTo::create(double duration, float percent) {
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   bar_ = dynamic_cast<PercentageTarget*>(target);
-  if (!bar_) log("ProgressTo: target \"%s\" is not a progress bar", target->getName().c_str());
+  if (!bar_)
+    log("ACTION: ProgressTo: target \"%s\" is not a progress bar", target->getName().c_str());
   from_ = bar_ ? bar_->getPercentage() : 0;
 }
 

@@ -1,4 +1,4 @@
-// Interval actions that change a node: move, scale, fade, and drive a progress bar.
+// Interval actions that change a node: move, turn, scale, fade, and drive a progress bar.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ class MoveTo : public ActionInterval {
   Vec2 from_;
 };
 
+// Relative: a node put elsewhere while the move runs carries on from there (a bobbing hint hand
+// placed at its target bobs there).
 class MoveBy : public ActionInterval {
  public:
   static MoveBy* create(double duration, Vec2 delta);
@@ -30,6 +32,21 @@ class MoveBy : public ActionInterval {
  private:
   Vec2 delta_;
   Vec2 from_;
+  Vec2 last_;  // where this move left the node
+};
+
+// Relative, like MoveBy: turns the node by `degrees` (clockwise) on top of whatever else turns
+// it meanwhile, so a wobble that goes there and back leaves a node's own rotation as it was.
+class RotateBy : public ActionInterval {
+ public:
+  static RotateBy* create(double duration, float degrees);
+  RotateBy(double duration, float degrees) : ActionInterval(duration), degrees_(degrees) {}
+  void startWithTarget(Node* target) override;
+  void update(double progress) override;
+
+ private:
+  float degrees_;
+  float turned_ = 0;  // how far this action has turned the node so far
 };
 
 class ScaleTo : public ActionInterval {

@@ -13,9 +13,11 @@ struct LogState {
   bool toStandardError = true;
 };
 
+// Never destroyed: objects that end with the process (a singleton whose requests are cancelled
+// then) may still log after every other static has gone.
 LogState& state() {
-  static LogState s;
-  return s;
+  static LogState* s = new LogState;
+  return *s;
 }
 
 }  // namespace
@@ -50,9 +52,20 @@ void setLogToStandardError(bool enabled) {
 }
 
 std::string printableText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xf];
+    }
   }
   return shown;
 }

@@ -16,8 +16,10 @@ int addLogSink(LogSink sink);
 void removeLogSink(int id);
 // Silences standard error (sinks still receive every line); used by the headless runner.
 void setLogToStandardError(bool enabled);
-// Text from outside (a downloaded link, a server's URL) made safe to print on a terminal: every
-// control character becomes '?'.
+// Text from outside (a downloaded link, a server's URL, a stored setting) made safe to print on a
+// terminal and readable as one line: printable ASCII stays as it is, a backslash becomes "\\" and
+// every other byte (control bytes, NUL, bytes of 0x80 and above) becomes "\xNN", so nothing can
+// move the cursor or hide what follows, and the bytes can be told apart again.
 std::string printableText(std::string_view text);
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 namespace {
 
 void reportMissingChild(Node* parent, const std::string& path) {
-  log("no child \"%s\" below \"%s\"", path.c_str(), parent ? parent->getName().c_str() : "(null)");
+  log("NODE: no child \"%s\" below \"%s\"", path.c_str(),
+      parent ? parent->getName().c_str() : "(null)");
   StrictMode::reportMissing(MissKind::Child, path);
 }
 

@@ -15,16 +15,16 @@ std::shared_ptr<const SceneDescription> parseFile(const std::string& path,
                                                   const std::string& fullPath) {
   const std::optional<std::string> text = FileUtils::instance().readText(fullPath);
   if (!text) {
-    log("scene document \"%s\": unreadable", path.c_str());
+    log("DOCUMENT: scene document \"%s\": unreadable", path.c_str());
     return nullptr;
   }
   ParseReport report;
   std::optional<SceneDescription> scene = parseSceneDocument(*text, report);
   for (const std::string& warning : report.warnings) {
-    log("scene document \"%s\": %s", path.c_str(), warning.c_str());
+    log("DOCUMENT: scene document \"%s\": %s", path.c_str(), warning.c_str());
   }
   if (!scene) {
-    log("scene document \"%s\" rejected: %s", path.c_str(), report.error.c_str());
+    log("DOCUMENT: scene document \"%s\" rejected: %s", path.c_str(), report.error.c_str());
     return nullptr;
   }
   return std::make_shared<const SceneDescription>(std::move(*scene));
@@ -42,7 +42,7 @@ std::shared_ptr<const SceneDescription> SceneDocuments::load(const std::string& 
   const std::string fullPath = FileUtils::instance().fullPathFor(path);
   std::shared_ptr<const SceneDescription> scene;
   if (fullPath.empty()) {
-    log("scene document \"%s\": not found", path.c_str());
+    log("DOCUMENT: scene document \"%s\": not found", path.c_str());
   } else if (const auto cached = cache().find(fullPath); cached != cache().end()) {
     return cached->second;
   } else {

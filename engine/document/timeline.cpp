@@ -89,12 +89,12 @@ void Timeline::bindTracks(Node* root) {
     Node* node = findNodeAtPath(root, track.target);
     if (!node && std::find(reported.begin(), reported.end(), track.target) == reported.end()) {
       reported.push_back(track.target);
-      log("timeline: no node \"%s\" below \"%s\" for its %s track", track.target.c_str(),
+      log("TIMELINE: no node \"%s\" below \"%s\" for its %s track", track.target.c_str(),
           root ? root->getName().c_str() : "", propertyName(track.property));
       StrictMode::reportMissing(MissKind::Child, track.target);
     }
     if (node && track.property == TrackProperty::Picture && !dynamic_cast<Sprite*>(node)) {
-      log("timeline: node \"%s\" has a picture track but is not a sprite", track.target.c_str());
+      log("TIMELINE: node \"%s\" has a picture track but is not a sprite", track.target.c_str());
       node = nullptr;
     }
     bindings_[i] = Binding{node};
@@ -131,7 +131,7 @@ void Timeline::stop() {
 void Timeline::play(const std::string& name, bool loop) {
   const auto found = description_->animations.find(name);
   if (found == description_->animations.end()) {
-    log("timeline: no animation \"%s\"", name.c_str());
+    log("TIMELINE: no animation \"%s\"", name.c_str());
     StrictMode::reportMissing(MissKind::Animation, name);
     return;
   }

@@ -29,6 +29,7 @@ class Timeline : public Action {
   void startWithTarget(Node* target) override;
   double step(double dt) override;
   bool isDone() const override { return false; }
+  bool isForever() const override { return true; }
   // Halts where it is (also called when the node drops its actions); resume() continues.
   void stop() override;
 

@@ -192,9 +192,13 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 designPoint, Vec2 win
     touch_.locationInView_ = windowPoint;
     touchActive_ = true;
     claimers_.clear();
+    if (watcher_) watcher_->touchBegins(designPoint);
     for (auto& l : ordered<EventListenerTouchOneByOne>()) {
       if (!hears(l) || !l->onTouchBegan) continue;
-      if (l->onTouchBegan(&touch_, &event)) {
+      if (watcher_) watcher_->offering(*l);
+      const bool taken = l->onTouchBegan(&touch_, &event);
+      if (watcher_) watcher_->offered(*l, taken);
+      if (taken) {
         if (l->registered_) claimers_.push_back(l);
         if (l->isSwallowTouches()) break;
       }

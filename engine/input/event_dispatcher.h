@@ -16,6 +16,17 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// Sees which listeners a beginning touch is offered to and which take it: for tools that judge
+// where touches go (the headless host's play checks). It changes nothing about the dispatch.
+class TouchWatcher {
+ public:
+  virtual ~TouchWatcher() = default;
+  // A touch begins at `point`; its offers follow, in order.
+  virtual void touchBegins(Vec2 point) = 0;
+  virtual void offering(const EventListenerTouchOneByOne& listener) = 0;
+  virtual void offered(const EventListenerTouchOneByOne& listener, bool taken) = 0;
+};
+
 class EventDispatcher {
  public:
   static EventDispatcher& instance();
@@ -38,6 +49,8 @@ class EventDispatcher {
   // Frame loop: dispatches (or, during a transition, drops) everything queued.
   void dispatchQueued(bool dropAll);
   bool isTouchActive() const { return touchActive_; }
+  // One watcher at a time; null removes it. The watcher must outlive its installation.
+  void setTouchWatcher(TouchWatcher* watcher) { watcher_ = watcher; }
 
   // Immediate dispatch, used by the queue and by tests.
   void dispatchTouch(TouchPhase phase, Vec2 designPoint, Vec2 windowPoint = {});
@@ -67,6 +80,7 @@ class EventDispatcher {
   bool touchActive_ = false;
   bool accelerometer_ = false;
   unsigned nextOrder_ = 0;
+  TouchWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

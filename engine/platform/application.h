@@ -26,4 +26,8 @@ class Application {
 // Makes a fresh application object; hosts hold one to start (and restart) the game.
 using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
 
+// Applications of `base` that run `then` as soon as they have launched, after every launch
+// (a host opening another first screen). An application that refuses to start runs nothing.
+ApplicationFactory afterLaunching(ApplicationFactory base, std::function<void()> then);
+
 }  // namespace engine

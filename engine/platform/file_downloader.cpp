@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/png_check.h"
+#include "engine/platform/temporary_file.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,9 @@ bool endsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A fresh, empty temporary file beside the target, so the rename stays on one file system.
+// A fresh, empty temporary file beside the target (temporary_file.h).
 std::string makeTemporaryBeside(const std::string& target) {
-  const fs::path path(target);
-  std::string pattern =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string pattern = temporaryPatternBeside(target);
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return {};
   close(fd);
@@ -38,10 +37,12 @@ std::string makeTemporaryBeside(const std::string& target) {
 
 }  // namespace
 
-// The main thread's side: the callbacks and the tickets of downloads under way.
+// The main thread's side: the callbacks, and the tickets and temporary files of downloads whose
+// report has not been delivered.
 struct FileDownloader::Reports {
   FileDownloader* owner = nullptr;
   std::map<uint64_t, NetworkPacing::Ticket> tickets;
+  std::map<uint64_t, std::string> temporaries;
   uint64_t nextId = 1;
 };
 
@@ -55,6 +56,8 @@ FileDownloader::FileDownloader() : reports_(std::make_shared<Reports>()) {
 FileDownloader::~FileDownloader() {
   worker_.reset();  // removes the temporary files of transfers under way
   for (auto& [id, ticket] : reports_->tickets) NetworkPacing::instance().cancel(ticket);
+  // Transfers that ended but whose report waits for its frame are dropped with their files.
+  for (auto& [id, temporary] : reports_->temporaries) std::remove(temporary.c_str());
   reports_->owner = nullptr;
 }
 
@@ -72,7 +75,8 @@ void FileDownloader::createDownloadFileTasks(const std::vector<DownloadUnit>& un
     download({.identifier = unit.customId,
               .requestURL = unit.srcUrl,
               .storagePath = unit.storagePath,
-              .batchId = batchId});
+              .batchId = batchId},
+             unit.largestPicture);
   }
 }
 
@@ -86,13 +90,21 @@ struct Outcome {
   int64_t bytes = 0;
 };
 
-// On the main thread: checks the finished temporary file and moves it over the target.
+// On the transfer worker, so no frame waits for it: a finished picture is checked before it can
+// be moved into place; one that does not fit is removed.
+Outcome checkPicture(const DownloadTask& task, const std::string& temporary, PictureSize largest,
+                     Outcome outcome) {
+  if (!outcome.ok || !endsWith(task.storagePath, ".png")) return outcome;
+  const PngCheck check = checkPngFile(temporary, largest);
+  if (check.fits) return outcome;
+  std::remove(temporary.c_str());
+  return {.error = check.tooLarge ? DownloadError::TooLarge : DownloadError::NotPicture,
+          .text = check.error};
+}
+
+// On the main thread: moves the finished, checked temporary file over the target.
 Outcome placeFile(const DownloadTask& task, const std::string& temporary, Outcome outcome) {
   if (!outcome.ok) return outcome;
-  if (endsWith(task.storagePath, ".png") && !isDecodablePng(temporary)) {
-    std::remove(temporary.c_str());
-    return {.error = DownloadError::NotPicture, .text = "not a PNG picture"};
-  }
   std::error_code ec;
   fs::rename(temporary, task.storagePath, ec);
   if (ec) {
@@ -104,7 +116,7 @@ Outcome placeFile(const DownloadTask& task, const std::string& temporary, Outcom
 
 }  // namespace
 
-void FileDownloader::download(const DownloadTask& task) {
+void FileDownloader::download(const DownloadTask& task, PictureSize largestPicture) {
   NetworkPacing& pacing = NetworkPacing::instance();
   const uint64_t id = reports_->nextId++;
   const NetworkPacing::Ticket ticket = pacing.begin();
@@ -118,6 +130,7 @@ void FileDownloader::download(const DownloadTask& task) {
       return;
     }
     alive->tickets.erase(id);
+    alive->temporaries.erase(id);
     outcome = placeFile(task, temporary, std::move(outcome));
     // Each callback is copied before it runs: it may destroy the downloader.
     if (outcome.ok) {
@@ -128,16 +141,18 @@ void FileDownloader::download(const DownloadTask& task) {
       if (SuccessCallback success = alive->owner->onFileTaskSuccess) success(task);
       return;
     }
-    log("DOWNLOAD: %s: %s failed: %s", task.batchId.c_str(), printableText(task.requestURL).c_str(),
-        outcome.text.c_str());
+    log("DOWNLOAD: %s: \"%s\" failed: %s", task.batchId.c_str(),
+        printableText(task.requestURL).c_str(), printableText(outcome.text).c_str());
     if (ErrorCallback error = alive->owner->onTaskError) {
       error(task, outcome.error, outcome.internal, outcome.text);
     }
   };
 
   if (!isFetchableUrl(task.requestURL)) {
-    pacing.finish(ticket, [report] {
-      report({}, {.error = DownloadError::NotAllowed, .text = "only http and https are fetched"});
+    pacing.finish(ticket, [report, task] {
+      report({},
+             {.error = DownloadError::NotAllowed,
+              .text = task.requestURL.empty() ? "no address" : "only http and https are fetched"});
     });
     return;
   }
@@ -148,16 +163,19 @@ void FileDownloader::download(const DownloadTask& task) {
     });
     return;
   }
+  reports_->temporaries[id] = temporary;
   worker_->start({.url = task.requestURL,
                   .limits = limits_,
                   .filePath = temporary,
                   .failOnHttpError = true,
-                  .done = [report, ticket, temporary](TransferResult result) {
-                    const Outcome outcome{
-                        .ok = result.completed,
-                        .error = result.tooLarge ? DownloadError::TooLarge : DownloadError::Network,
-                        .text = result.error,
-                        .bytes = result.bytes};
+                  .done = [report, ticket, temporary, task, largestPicture](TransferResult result) {
+                    const Outcome outcome =
+                        checkPicture(task, temporary, largestPicture,
+                                     {.ok = result.completed,
+                                      .error = result.tooLarge ? DownloadError::TooLarge
+                                                               : DownloadError::Network,
+                                      .text = result.error,
+                                      .bytes = result.bytes});
                     NetworkPacing::instance().finish(
                         ticket, [report, temporary, outcome] { report(temporary, outcome); });
                   }});

@@ -1,12 +1,14 @@
 // FileDownloader: batches of files fetched from http or https URLs into local paths, on the
 // transfer worker. Success, error and progress reports come on the main thread, in a later frame
 // (network_pacing.h). A file is written to a temporary file beside its target and renamed over
-// the target only when it is complete and, for a target ending in ".png", decodes as a PNG; a
-// failed, cut-off or non-picture download leaves the target as it was.
+// the target only when it is complete and, for a target ending in ".png", decodes as a PNG no
+// larger than its unit allows (checked on the transfer worker, the size read from the header
+// before any row is decoded); a failed, cut-off, oversized or non-picture download leaves the
+// target as it was.
 //
 // The reports are plain callbacks of the downloader's owner: destroying the downloader cancels
-// its transfers and drops every report not yet delivered, so an owner that owns its downloader
-// may capture itself.
+// its transfers and drops every report not yet delivered, with the temporary files of both, so
+// an owner that owns its downloader may capture itself.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine/platform/network_pacing.h"
+#include "engine/platform/png_decoder.h"
 #include "engine/platform/transfer_worker.h"
 
 namespace engine {
@@ -25,6 +28,8 @@ struct DownloadUnit {
   std::string srcUrl;
   std::string storagePath;
   std::string customId;
+  // For a ".png" target: the largest picture its place can use; a larger one is refused.
+  PictureSize largestPicture{kMaxPictureSide, kMaxPictureSide};
 };
 
 struct DownloadTask {
@@ -37,7 +42,7 @@ struct DownloadTask {
 enum class DownloadError {
   Network = 1,     // no connection, time limit, an HTTP error status
   NotAllowed = 2,  // not an http or https URL
-  TooLarge = 3,    // more bytes than the size cap
+  TooLarge = 3,    // more bytes than the size cap, or a larger picture than its place takes
   NotPicture = 4,  // complete, but not a decodable PNG
   File = 5,        // the file could not be written or moved into place
 };
@@ -69,7 +74,7 @@ class FileDownloader {
 
  private:
   struct Reports;
-  void download(const DownloadTask& task);
+  void download(const DownloadTask& task, PictureSize largestPicture);
 
   TransferLimits limits_;
   std::shared_ptr<Reports> reports_;

@@ -76,7 +76,7 @@ void HttpClient::answer(const std::weak_ptr<Requests>& requests, uint64_t id,
   Waiting waiting = std::move(found->second);
   alive->waiting.erase(found);
   if (!response.succeeded) {
-    log("HTTP: %s: no answer (%s)", response.tag.c_str(), response.error.c_str());
+    log("HTTP: %s: no answer (%s)", response.tag.c_str(), printableText(response.error).c_str());
   }
   if (!waiting.target) return;  // its owner has gone
   waiting.callback(response);

@@ -113,4 +113,9 @@ void NetworkPacing::beforeFrame() {
   for (auto& answer : due) MainThreadQueue::instance().post(std::move(answer));
 }
 
+bool NetworkPacing::hasPending() const {
+  std::lock_guard lock(mutex_);
+  return !pending_.empty();
+}
+
 }  // namespace engine

@@ -40,6 +40,8 @@ class NetworkPacing {
   // The host, before each frame: hands every answer due in the coming frame to the main-thread
   // queue, waiting for the ones whose transfer has not ended yet.
   void beforeFrame();
+  // Whether an answer is still to come for a request made while paced.
+  bool hasPending() const;
 
  private:
   struct Pending {

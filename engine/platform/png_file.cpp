@@ -3,18 +3,22 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/temporary_file.h"
 
 namespace engine {
 
@@ -93,6 +97,18 @@ bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
   return true;
 }
 
+// The process's file-creation mask, read without changing it (umask() can only be read by
+// setting it, which would race with files other threads create meanwhile).
+mode_t creationMask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+  }
+  return 022;
+}
+
 }  // namespace
 
 std::string writePngFile(const Picture& picture, const std::string& path) {
@@ -101,15 +117,14 @@ std::string writePngFile(const Picture& picture, const std::string& path) {
   std::string error;
   if (!encodePng(picture, png, error)) return "cannot encode " + path + ": " + error;
 
-  const std::filesystem::path target(path);
-  // Hidden and unique, beside the target so the rename stays on one file system.
-  std::string temp = target.parent_path().string();
-  if (!temp.empty()) temp.push_back('/');
-  temp.push_back('.');
-  temp.append(target.filename().string()).append(".XXXXXX");
+  // Hidden and unique, beside the target (temporary_file.h).
+  std::string temp = temporaryPatternBeside(path);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return "cannot create a file beside " + path + ": " + std::strerror(errno);
-  const bool written = writeAll(fd, png) && fsync(fd) == 0;
+  // mkstemp makes the file private (0600); a picture is an ordinary file, 0644 under the usual
+  // mask.
+  const bool written =
+      fchmod(fd, 0666 & ~creationMask()) == 0 && writeAll(fd, png) && fsync(fd) == 0;
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {

@@ -77,6 +77,8 @@ SDL_Texture* SdlDrawListPainter::upload(const Texture& texture) {
   SDL_Texture* made = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
   if (made) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    // Linear filtering, so scaled and turned pictures keep smooth edges, as on the GLES painter.
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
   } else if (pixels) {
     log("RENDER: cannot upload %s: %s", texture.path().c_str(), SDL_GetError());
   }

@@ -2,10 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <bit>
 #include <cassert>
+
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -84,6 +90,7 @@ struct SettingsStore::Database {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* deleteAll = nullptr;
   int failure = SQLITE_OK;                                 // primary code of the first failure
+  bool quiet = false;                                      // a try whose failure is not news
   bool foreignTable = false;                               // a "settings" table of another shape
   Durability synchronous = Durability::SurvivesPowerLoss;  // what its commits survive now
   // Where failures are reported while the writer's thread uses the connection (the log is the
@@ -107,6 +114,7 @@ struct SettingsStore::Database {
   bool succeeded(int rc, int expected, const char* what) {
     if (rc == expected) return true;
     if (failure == SQLITE_OK) failure = rc & 0xff;
+    if (quiet) return false;
     const std::string line = std::string("SETTINGS: ") + what + " failed for " + path + ": " +
                              (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     if (deferredLog) {
@@ -180,8 +188,8 @@ struct SettingsStore::Database {
       if (std::optional<Value> value = rowValue(type, statement, 2)) {
         values[key] = std::move(*value);
       } else {
-        log("SETTINGS: skipping key \"%s\" of %s: not a valid %s value", key.c_str(), path.c_str(),
-            type.c_str());
+        log("SETTINGS: skipping key \"%s\" of %s: not a valid %s value", printableText(key).c_str(),
+            path.c_str(), printableText(type).c_str());
       }
     }
     sqlite3_finalize(statement);
@@ -262,6 +270,58 @@ Attempt attemptOpen(const std::string& path, std::map<std::string, Value>& loade
   return {};
 }
 
+// `path` as the file of an SQLite URI with `query`: every byte but letters, digits and "/._-"
+// percent-encoded, so no "?" or "#" in a folder's name is taken for part of the query.
+std::string uriOf(const std::string& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '.' || c == '_' || c == '-') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xf];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Reads a store that cannot be written, as it stands, and keeps no connection. Through its
+// write-ahead log where SQLite can read one without writing (the log's index file is beside it);
+// else, with no log beside it, as a file that nothing changes. False (logged) when neither reads.
+bool loadReadOnly(const std::string& path, std::map<std::string, Value>& loaded) {
+  std::error_code ec;
+  const bool hasLog = fs::exists(path + "-wal", ec);
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    const bool lastTry = hasLog || std::string_view(query) == "immutable=1";
+    SettingsStore::Database db(path, Locking::Shared);
+    db.quiet = !lastTry;
+    loaded.clear();
+    const int rc = sqlite3_open_v2(uriOf(path, query).c_str(), &db.handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (db.succeeded(rc, SQLITE_OK, "open") && db.loadInto(loaded)) return true;
+    if (lastTry) return false;
+  }
+  return false;
+}
+
+// Why the store at `path` cannot be written (or made), or empty when it can: the file and its
+// folder, which holds the write-ahead log, must both take writes. Asked as the effective user.
+std::string whyNotWritable(const std::string& path) {
+  std::error_code ec;
+  const bool exists = fs::exists(path, ec);
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  for (const std::string& place : {folder, exists ? path : std::string()}) {
+    if (!place.empty() && faccessat(AT_FDCWD, place.c_str(), W_OK, AT_EACCESS) != 0) {
+      return place + ": " + std::strerror(errno);
+    }
+  }
+  return {};
+}
+
 // "20261223T224712Z": the UTC time, for the name of a store kept aside.
 std::string timeStamp() {
   std::time_t now = std::time(nullptr);
@@ -319,7 +379,19 @@ SettingsStore::~SettingsStore() {
 
 bool SettingsStore::open(const std::string& path) {
   close();
+  readOnly_ = false;
   std::map<std::string, Value> loaded;
+  if (const std::string why = whyNotWritable(path); !why.empty()) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+      log("SETTINGS: cannot make %s (%s); keeping settings in memory only", path.c_str(),
+          why.c_str());
+      return false;
+    }
+    log("SETTINGS: %s cannot be written (%s); its settings are read, changes stay in memory",
+        path.c_str(), why.c_str());
+    return openReadOnly(path);
+  }
   Attempt attempt = attemptOpen(path, loaded);
   if (attempt.unreadable && moveAside(path)) {
     attempt = attemptOpen(path, loaded);
@@ -342,6 +414,20 @@ bool SettingsStore::open(const std::string& path) {
         if (committed && batch.durability == Durability::SurvivesPowerLoss) ++syncs_;
         return committed;
       });
+  return true;
+}
+
+bool SettingsStore::openReadOnly(const std::string& path) {
+  close();
+  std::map<std::string, Value> loaded;
+  if (!loadReadOnly(path, loaded)) {
+    log("SETTINGS: keeping settings in memory only");
+    readOnly_ = false;
+    return false;
+  }
+  values_ = std::move(loaded);
+  unsaved_.clear();
+  readOnly_ = true;
   return true;
 }
 
@@ -510,9 +596,11 @@ std::string formatSettingsEntry(const SettingsStore::Entry& entry) {
       std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(f));
       return buffer;
     }
-    std::string operator()(const std::string& s) const { return s; }
+    // Stored texts come from outside (a server's documents): shown escaped, one line each.
+    std::string operator()(const std::string& s) const { return printableText(s); }
   };
-  return entry.key + " " + typeName(entry.value) + " " + std::visit(Formatter{}, entry.value);
+  return printableText(entry.key) + " " + typeName(entry.value) + " " +
+         std::visit(Formatter{}, entry.value);
 }
 
 }  // namespace engine

@@ -47,11 +47,18 @@ class SettingsStore {
 
   // Opens (creating if needed) the database file and loads every value into memory. A file that
   // is not a readable store is moved aside (renamed with a time stamp) and a fresh one started.
+  // A store that cannot be written (its file or folder read-only) is read as openReadOnly does.
   // On failure logs, keeps working in memory only, and returns false.
   bool open(const std::string& path);
+  // Loads every value of an existing store without writing anything, the file and its folder
+  // left as they are; later writes stay in memory. False (logged) when it cannot be read.
+  bool openReadOnly(const std::string& path);
   // Commits every write made so far, then closes the file; the values stay in memory.
   void close();
+  // A file takes the writes.
   bool isOpen() const;
+  // The values came from a file that takes no writes: every change stays in memory.
+  bool isReadOnly() const { return readOnly_; }
 
   bool getBool(const std::string& key, bool fallback = false) const;
   int getInt(const std::string& key, int fallback = 0) const;
@@ -108,6 +115,7 @@ class SettingsStore {
   int transactionDepth_ = 0;
   std::atomic<std::uint64_t> syncs_ = 0;  // counted by the writer
   std::uint64_t commitsAsked_ = 0;
+  bool readOnly_ = false;
 };
 
 // "key type value", as --print-settings prints it.

@@ -75,6 +75,7 @@ class Director {
   void addPostDrawTask(std::function<void()> task);
   // Post-draw tasks run since the director was made (screen captures, for benchmarks).
   uint64_t postDrawTasksRun() const { return postDrawTasksRun_; }
+  bool hasPostDrawTasks() const { return !postDraw_.empty(); }
   // Builds the draw list of the current picture (the visible scene of a transition).
   void buildDrawList(DrawList& list) const;
 

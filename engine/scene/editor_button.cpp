@@ -63,7 +63,7 @@ bool EditorButton::hits(Vec2 worldPoint) const {
 }
 
 bool EditorButton::onTouchBegan(Touch* touch) {
-  if (!enabled_ || !isShownWithAncestors(this) || !hits(touch->getLocation())) return false;
+  if (!enabled_ || !isTouchable(this) || !hits(touch->getLocation())) return false;
   setHighlighted(true);
   notify(TouchEventType::Began);
   return true;

@@ -50,7 +50,7 @@ MenuItem* Menu::itemAt(Vec2 worldPoint) const {
   const auto& children = getChildren();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
-    if (item && item->isVisible() && item->isEnabled() &&
+    if (item && isTouchable(item) && item->isEnabled() &&
         item->getBoundingBox().containsPoint(local)) {
       return item;
     }
@@ -59,7 +59,7 @@ MenuItem* Menu::itemAt(Vec2 worldPoint) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-  if (!enabled_ || tracked_ || !isShownWithAncestors(this)) return false;
+  if (!enabled_ || tracked_ || !isTouchable(this)) return false;
   MenuItem* item = itemAt(touch->getLocation());
   if (!item) return false;
   tracked_ = item;
@@ -78,7 +78,7 @@ void Menu::onTouchEnded(Touch* touch) {
   Ref<MenuItem> item = tracked_.get();
   endTracking();
   // The menu or item may have been disabled or hidden while the finger was down.
-  if (item && enabled_ && isShownWithAncestors(this) && itemAt(touch->getLocation()) == item) {
+  if (item && enabled_ && isTouchable(this) && itemAt(touch->getLocation()) == item) {
     item->activate();
   }
 }

@@ -295,6 +295,14 @@ bool Node::isScheduled(const std::string& key) const {
                      [&](const Timer& t) { return !t.dead && t.key == key; });
 }
 
+bool Node::hasWorkThatEnds() const {
+  const bool action = std::any_of(actions_.begin(), actions_.end(), [](const Ref<Action>& a) {
+    return a && !a->isDone() && !a->isForever();
+  });
+  return action || std::any_of(timers_.begin(), timers_.end(),
+                               [](const Timer& t) { return !t.dead && t.repeatsLeft >= 0; });
+}
+
 void Node::updateScheduled(float dt) {
   if (timers_.empty()) return;
   const bool outer = !updatingTimers_;

@@ -154,6 +154,9 @@ class Node : public Object {
   void updateScheduled(float dt);
   void updateActions(float dt);
   bool hasWork() const { return !actions_.empty() || !timers_.empty(); }
+  // Whether this node has something still to come that ends on its own: an action that is not
+  // forever, or a callback due a limited number of times. Paused work counts.
+  bool hasWorkThatEnds() const;
 
  private:
   // Times in double: a float sum of frame intervals drifts by a frame within half a minute.

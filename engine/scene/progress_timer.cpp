@@ -20,7 +20,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
 
 ProgressTimer::ProgressTimer(Sprite* sprite) {
   setAnchorPoint({0.5f, 0.5f});
-  if (!sprite) log("ProgressTimer: no sprite to reveal");
+  if (!sprite) log("NODE: ProgressTimer: no sprite to reveal");
   setSprite(sprite);
 }
 

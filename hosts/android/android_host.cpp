@@ -18,6 +18,7 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "promo/promotion.h"
 #include "promo/promotion_server.h"
 
 using namespace engine;
@@ -77,6 +78,8 @@ bool AndroidHost::start(Config config) {
 void AndroidHost::stop() {
   if (!application_) return;
   endGame();
+  // The downloader is one per process: a game started again in this process starts it afresh.
+  Promotion::destroyInstance();
   application_.reset();
   dropRenderer();
   SettingsStore::shared().close();

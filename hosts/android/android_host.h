@@ -48,7 +48,8 @@ class AndroidHost {
   // the asset pack is not a directory, the data directory is not named or the application
   // refuses to start. A missing data directory is made.
   bool start(Config config);
-  // Ends the game and clears the engine's state (the data directory stays).
+  // Ends the game and clears the engine's state and the promotion downloader, as the end of the
+  // process would (the data directory stays). start() may follow.
   void stop();
   bool isRunning() const { return application_ != nullptr; }
 

@@ -55,7 +55,7 @@ class JavaTransport : public BridgeTransport {
     env->CallStaticVoidMethod(helperClass, method, text);
     if (env->ExceptionCheck()) {
       env->ExceptionClear();
-      engine::log("bridge: RecieveCppMessage threw; message dropped");
+      engine::log("BRIDGE: RecieveCppMessage threw; message dropped");
     }
     env->DeleteLocalRef(text);
   }

@@ -8,10 +8,11 @@
 // and does nothing; only the native bridge's entry may be called from any thread. nativeInit
 // makes its calling thread the engine thread and starts the bridge there before the game
 // starts; called again (a new surface, a new GL thread) it keeps the running game and takes the
-// new thread and surface size. nativeSurfaceCreated, called from onSurfaceCreated with a new GL
-// context current, takes its thread the same way and brings the GPU renderer back in that
-// context. nativeContextAttributes answers the surface the game asks for, before any context
-// exists, on any thread. See docs/android.md.
+// new thread and surface size, unless the game has ended (the exit dialog's "yes" with the
+// process still alive): then a fresh game starts. nativeSurfaceCreated, called from
+// onSurfaceCreated with a new GL context current, takes its thread the same way and brings the GPU
+// renderer back in that context. nativeContextAttributes answers the surface the game asks for,
+// before any context exists, on any thread. See docs/android.md.
 #include <jni.h>
 
 #include <atomic>
@@ -80,10 +81,16 @@ JNIEXPORT jboolean JNICALL Java_net_quorvane_Mirabloom_MirabloomNative_nativeIni
   AndroidHost& host = AndroidHost::instance();
   engineThread = std::this_thread::get_id();
   startJniBridge();
-  if (host.isRunning()) {
+  if (host.isRunning() && !host.hasEnded()) {
     engine::log("ANDROID: nativeInit again: the game goes on at %dx%d", widthPx, heightPx);
     host.resizeSurface(widthPx, heightPx);
     return JNI_TRUE;
+  }
+  if (host.isRunning()) {
+    // The exit dialog's "yes" ended the game, but the process lived on and the app was opened
+    // again: it gets a fresh game, as a fresh process would.
+    engine::log("ANDROID: nativeInit after the game ended: a fresh game starts");
+    host.stop();
   }
   if (!nativeClass) nativeClass = static_cast<jclass>(env->NewGlobalRef(cls));
   JavaVM* vm = nullptr;

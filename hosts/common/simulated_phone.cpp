@@ -55,6 +55,7 @@ void SimulatedPhone::reportBanner() {
   NDKHelper::ReceiveMessageText(
       R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":")" +
       std::to_string(settings_.bannerHeightPixels) + "\"}}");
+  tell(PhoneEvent::BannerReported);
 }
 
 void SimulatedPhone::showInterstitial() {
@@ -63,9 +64,12 @@ void SimulatedPhone::showInterstitial() {
   const unsigned showing = ++interstitialShowing_;
   if (settings_.interstitialCloseSeconds) {
     after(*settings_.interstitialCloseSeconds, [this, showing] {
-      if (interstitialShowing_ == showing) closeInterstitial();
+      if (interstitialShowing_ != showing || !interstitialShown_) return;
+      closeInterstitial();
+      tell(PhoneEvent::InterstitialClosedByItself);
     });
   }
+  tell(PhoneEvent::InterstitialShown);
 }
 
 void SimulatedPhone::closeInterstitial() {

@@ -8,7 +8,7 @@
 //                            "onCloseReturn"
 // While the interstitial is shown it covers the game, as on a phone: both hosts hand it every
 // touch that begins then (handleTouchDown), and only its close box does anything. The desktop
-// draws the banner and the interstitial (hosts/desktop/phone_overlay.h).
+// draws the banner and the interstitial (hosts/common/phone_overlay.h).
 // Other messages are only recorded. A timed answer arrives at the start of the first frame whose
 // virtual time (Director::getElapsedTime) has reached the send time plus the delay, so headless
 // runs are deterministic. Answers still pending when the phone is destroyed are dropped.
@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "promo/bridge_transport.h"
 #include "promo/recording_transport.h"
@@ -33,9 +34,19 @@ struct SimulatedPhoneSettings {
   std::optional<double> interstitialCloseSeconds;
 };
 
+// What the phone does of its own accord (the player's close is the host's to report).
+enum class PhoneEvent {
+  BannerReported,              // the banner is loaded and its height sent to the game
+  InterstitialShown,           // an interstitial now covers the game
+  InterstitialClosedByItself,  // its auto-close time came
+};
+
 class SimulatedPhone : public BridgeTransport {
  public:
   explicit SimulatedPhone(SimulatedPhoneSettings settings = {});
+
+  // Told of every PhoneEvent as it happens (a play-script recorder notes them); one at a time.
+  void setListener(std::function<void(PhoneEvent)> listener) { listener_ = std::move(listener); }
 
   // A message from the game.
   void send(const std::string& jsonText) override;
@@ -64,6 +75,9 @@ class SimulatedPhone : public BridgeTransport {
   void after(double seconds, std::function<void()> action);
   void reportBanner();
   void showInterstitial();
+  void tell(PhoneEvent event) {
+    if (listener_) listener_(event);
+  }
 
   SimulatedPhoneSettings settings_;
   RecordingTransport received_;
@@ -71,5 +85,6 @@ class SimulatedPhone : public BridgeTransport {
   bool bannerShown_ = false;
   bool interstitialShown_ = false;
   unsigned interstitialShowing_ = 0;  // counts showings, so an old auto-close skips a new one
+  std::function<void(PhoneEvent)> listener_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "hosts/common/first_screen.h"
+#include "hosts/common/nearest_name.h"
 #include "promo/promotion_server.h"
 
 namespace {
@@ -38,6 +40,8 @@ struct Option {
   const char* value = "";  // the value's name in the help; "" for a flag
   const char* help;        // what the option does
   const char* values = "";
+  // A recording's replay needs it to play the same game (its "# run with:" line).
+  bool replayed = false;
   // Stores the value (null for a flag); false when it does not read.
   std::function<bool(CommandLine&, const char* value)> apply;
 };
@@ -52,12 +56,17 @@ const std::vector<Option>& options() {
        .apply = [](CommandLine& c, auto) { return c.headless = true; }},
       {.name = "--script",
        .value = "FILE",
-       .help = "the play script to run headless",
-       .values = "default: a built-in minute of play",
+       .help = "the play script to play: headless, or in the window in real time, then the game",
+       .values = "headless default: a built-in minute of play",
        .apply = [](CommandLine& c, auto v) { return (c.script = v, true); }},
+      {.name = "--record",
+       .value = "FILE",
+       .help = "the window writes what is played to FILE as a play script (F12: a screenshot)",
+       .values = "default: no recording",
+       .apply = [](CommandLine& c, auto v) { return (c.recordPath = v, true); }},
       {.name = "--shots",
        .value = "DIR",
-       .help = "where a headless run writes its screenshots",
+       .help = "where screenshots go: a script's shots, the window's F12",
        .values = "default: ./shots",
        .apply = [](CommandLine& c, auto v) { return (c.shotsDir = v, true); }},
       {.name = "--frame-times",
@@ -70,7 +79,7 @@ const std::vector<Option>& options() {
        .apply = [](CommandLine& c, auto) { return c.drawEveryFrame = true; }},
       {.name = "--seed",
        .value = "N",
-       .help = "seed of the random choices",
+       .help = "seed of the random choices, in the window or headless",
        .values = "0 to 4294967295, default 1",
        .apply =
            [](CommandLine& c, auto v) {
@@ -92,11 +101,25 @@ const std::vector<Option>& options() {
        .value = "N",
        .help = "open station N right after launching",
        .values = "1 to 10",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              c.station = parsed<int>(v, 1, kStations);
              return c.station.has_value();
            }},
+      {.name = "--screen",
+       .value = "NAME",
+       .help = "open a screen right after launching (snapshot: over a stand-in photo)",
+       .values = "snapshot",
+       .apply =
+           [](CommandLine& c, auto v) {
+             const auto& names = firstScreenNames();
+             c.screen = v;
+             return std::find(names.begin(), names.end(), c.screen) != names.end();
+           }},
+      {.name = "--invariants",
+       .help = "a headless run also checks the play invariants every frame (docs/monkey.md)",
+       .apply = [](CommandLine& c, auto) { return c.invariants = true; }},
       {.name = "--frames",
        .value = "N",
        .help = "the window quits after N frames, 30 a second",
@@ -122,11 +145,13 @@ const std::vector<Option>& options() {
        .apply = [](CommandLine& c, auto) { return c.printSettings = true; }},
       {.name = "--demo",
        .help = "run the engine's demonstration instead of the game",
+       .replayed = true,
        .apply = [](CommandLine& c, auto) { return c.demo = true; }},
       {.name = "--promo-server",
        .value = "URL",
        .help = "the promotion server (docs/promotion-server.md)",
        .values = "http:// or https:// host[:port], nothing after it; default: none, no requests",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              c.promotionServer = v;
@@ -136,6 +161,7 @@ const std::vector<Option>& options() {
        .value = "SECONDS",
        .help = "simulated phone: seconds from a banner request to its height report",
        .values = "0 to 3600, default 1",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              const auto seconds = phoneSeconds(v);
@@ -146,6 +172,7 @@ const std::vector<Option>& options() {
        .value = "PIXELS",
        .help = "simulated phone: the banner's height in window pixels",
        .values = "0 to 10000, default 64",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              const auto pixels = parsed<int>(v, 0, kMaxBannerPixels);
@@ -156,6 +183,7 @@ const std::vector<Option>& options() {
        .value = "SECONDS|never",
        .help = "simulated phone: a shown interstitial closes itself after SECONDS",
        .values = "0 to 3600 or never; default never: only its close box closes it",
+       .replayed = true,
        .apply =
            [](CommandLine& c, auto v) {
              if (std::string_view(v) == "never") {
@@ -181,6 +209,34 @@ const Option* findOption(std::string_view argument) {
   return nullptr;
 }
 
+std::vector<std::string_view> optionNames() {
+  std::vector<std::string_view> names;
+  for (const Option& option : options()) names.emplace_back(option.name);
+  return names;
+}
+
+// What is wrong with an argument no option answers to, with the option it was probably meant to
+// be. A bare word is a value without its option, or an option without its dashes.
+std::string unknownArgument(std::string_view argument) {
+  std::vector<std::string_view> names = optionNames();
+  if (argument.starts_with("-"))
+    return "unknown option " + std::string(argument) + didYouMean(argument, names);
+  for (std::string_view& name : names) name.remove_prefix(2);
+  const auto nearest = nearestName(argument, names);
+  return "unexpected argument \"" + std::string(argument) + "\"" +
+         (nearest ? " (did you mean --" + *nearest + "?)"
+                  : std::string(" (options start with --)"));
+}
+
+// A mistyped option that was meant to take a value ("--sation 6"): its value is not a further
+// error of its own.
+bool meantToTakeAValue(std::string_view argument) {
+  const auto nearest =
+      argument.starts_with("-") ? nearestName(argument, optionNames()) : std::nullopt;
+  const Option* meant = nearest ? findOption(*nearest) : nullptr;
+  return meant && takesValue(*meant);
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -189,11 +245,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const std::string_view argument = argv[i];
     const Option* option = findOption(argument);
     if (!option) {
-      line.errors.push_back("unknown option " + std::string(argument));
+      line.errors.push_back(unknownArgument(argument));
+      if (meantToTakeAValue(argument) && i + 1 < argc && argv[i + 1][0] != '-') ++i;
       continue;
     }
     if (!takesValue(*option)) {
       option->apply(line, nullptr);
+      if (option->replayed) line.replayed.emplace_back(option->name);
       continue;
     }
     if (i + 1 >= argc) {
@@ -204,9 +262,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (!option->apply(line, value)) {
       line.errors.push_back(std::string("bad value for ") + option->name + ": \"" + value + "\" (" +
                             option->values + ")");
+    } else if (option->replayed) {
+      line.replayed.push_back(std::string(option->name) + " " + value);
     }
   }
   return line;
+}
+
+std::string replayOptions(const CommandLine& line) {
+  std::string options = "--seed " + std::to_string(line.seed);
+  for (const std::string& option : line.replayed) options += " " + option;
+  return options;
 }
 
 std::string commandLineUsage() {

@@ -18,6 +18,7 @@ struct CommandLine {
   bool drawEveryFrame = false;
   bool demo = false;
   std::optional<std::string> script;
+  std::string recordPath;  // empty: no recording
   std::string shotsDir;
   std::string frameTimesPath;
   std::string dataDir;
@@ -25,13 +26,21 @@ struct CommandLine {
   unsigned seed = 1;
   std::optional<uint64_t> frames;
   std::optional<int> station;
+  std::string screen;  // empty: the usual first scene
+  bool invariants = false;
   WindowRenderer renderer = WindowRenderer::Software;
   SimulatedPhoneSettings phone;
-  std::string promotionServer;      // empty: no promotion requests
+  std::string promotionServer;  // empty: no promotion requests
+  // The options a replay of a recording needs, as given ("--station 6"), in order; the seed is
+  // not among them (it always has a value: see replayOptions()).
+  std::vector<std::string> replayed;
   std::vector<std::string> errors;  // empty when every argument was understood
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
+// The "# run with:" options of a recording made with this command line: "--seed N", then the
+// options that change what the game does (station, demo, phone, promotion server).
+std::string replayOptions(const CommandLine& line);
 // One line: how to call the executable and how to see the options.
 std::string commandLineUsage();
 // The usage line, then one line per option: what it does, its values and default.

@@ -43,3 +43,10 @@ expect setting HandPointerPosition 5
 wait 26
 )";
 }
+
+std::string stationPlayScript(int number) {
+  const std::string shot = "shot station-" + std::to_string(number);
+  return "# A minute of station " + std::to_string(number) + ", watched as it opens.\n" +
+         "wait 0.5\n" + shot + "-opening.png\n" + "wait 7\n" + shot + "-open.png\n" +
+         "wait 52.5\n" + shot + "-a-minute-in.png\n";
+}

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "demo/demo_application.h"
+#include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "hosts/common/asset_pack.h"
+#include "hosts/common/first_screen.h"
 #include "hosts/desktop/command_line.h"
 #include "hosts/desktop/default_application.h"
 #include "hosts/desktop/desktop_host.h"
@@ -34,9 +36,16 @@ std::string userDataDir() {
   return (fs::path(home && *home ? home : ".") / ".local/share/mirabloom").string();
 }
 
+// Reads the store as it stands, in a folder that takes writes or not, and changes nothing in it.
 int printSettings(const std::string& dataDir) {
+  const fs::path file = fs::path(dataDir) / "settings.sqlite";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    std::printf("no settings are stored yet in %s\n", engine::printableText(dataDir).c_str());
+    return kExitOk;
+  }
   engine::SettingsStore store;
-  if (!store.open((fs::path(dataDir) / "settings.sqlite").string())) return kExitFailed;
+  if (!store.openReadOnly(file.string())) return kExitFailed;
   for (const auto& entry : store.entries()) {
     std::printf("%s\n", engine::formatSettingsEntry(entry).c_str());
   }
@@ -68,12 +77,23 @@ int main(int argc, char** argv) {
   }
   const engine::ApplicationFactory chosen =
       line.demo ? createDemoApplication : createDefaultApplication;
-  const engine::ApplicationFactory application =
+  engine::ApplicationFactory application =
       line.station ? startingAtStation(chosen, *line.station) : chosen;
+  if (!line.screen.empty()) application = startingAtScreen(application, line.screen);
   if (line.headless) {
+    if (!line.recordPath.empty()) {
+      std::fprintf(stderr,
+                   "mirabloom: --record records the window; headless, the script is the record\n"
+                   "%s\n",
+                   commandLineUsage().c_str());
+      return kExitUsage;
+    }
+    const std::string builtIn = line.demo      ? demoPlayScript()
+                                : line.station ? stationPlayScript(*line.station)
+                                               : defaultPlayScript();
     return runHeadless(
         {line.script,
-         line.demo ? demoPlayScript() : defaultPlayScript(),
+         builtIn,
          line.shotsDir,
          line.dataDir,
          line.assetsDir,
@@ -82,14 +102,19 @@ int main(int argc, char** argv) {
          line.phone,
          line.promotionServer,
          line.frameTimesPath,
-         {.everyFrame = line.drawEveryFrame, .gles = line.renderer == WindowRenderer::Gles}});
+         {.everyFrame = line.drawEveryFrame, .gles = line.renderer == WindowRenderer::Gles},
+         line.invariants});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
-  return runDesktop({.assetsDir = line.assetsDir,
-                     .dataDir = dataDir,
-                     .makeApplication = application,
-                     .frameLimit = line.frames,
-                     .phone = line.phone,
-                     .renderer = line.renderer,
-                     .promotionServer = line.promotionServer});
+  return runDesktop(
+      {.assetsDir = line.assetsDir,
+       .dataDir = dataDir,
+       .makeApplication = application,
+       .frameLimit = line.frames,
+       .phone = line.phone,
+       .renderer = line.renderer,
+       .promotionServer = line.promotionServer,
+       .shotsDir = line.shotsDir.empty() ? "shots" : line.shotsDir,
+       .seed = line.seed},
+      {.scriptPath = line.script, .recordPath = line.recordPath, .runWith = replayOptions(line)});
 }

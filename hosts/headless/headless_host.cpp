@@ -1,11 +1,11 @@
 #include "hosts/headless/headless_host.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <fstream>
 
@@ -16,6 +16,8 @@
 #include "engine/platform/gles_renderer.h"
 #include "engine/platform/headless_renderer.h"
 #include "engine/platform/network_pacing.h"
+#include "engine/platform/picture.h"
+#include "engine/platform/png_file.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/recording_url_opener.h"
 #include "engine/platform/screen_capture.h"
@@ -27,8 +29,8 @@
 #include "engine/scene/view.h"
 #include "hosts/common/game_session.h"
 #include "hosts/common/host_storage.h"
+#include "hosts/common/phone_overlay.h"
 #include "hosts/headless/node_path.h"
-#include "promo/ndk_helper.h"
 #include "promo/promotion.h"
 #include "promo/promotion_server.h"
 
@@ -92,7 +94,7 @@ void HeadlessHost::makeRenderer() {
 }
 
 void HeadlessHost::prepareEngine() {
-  prepareHostStorage(config_.assetsDir, config_.dataDir);
+  storageWarning_ = prepareHostStorage(config_.assetsDir, config_.dataDir);
 
   resetEngineState();
   Director& director = Director::instance();
@@ -144,11 +146,6 @@ double HeadlessHost::residentMiB() {
   return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
 }
 
-int HeadlessHost::framesFor(double seconds) {
-  const double interval = Director::instance().getAnimationInterval();
-  return seconds > 0 ? static_cast<int>(std::lround(seconds / interval)) : 0;
-}
-
 void HeadlessHost::advanceFrames(int frames) {
   Director& director = Director::instance();
   for (int i = 0; i < frames && !director.isEnded() && director.isAnimating(); ++i) {
@@ -175,12 +172,12 @@ void HeadlessHost::advanceFrames(int frames) {
     const auto end = std::chrono::steady_clock::now();
     const std::chrono::duration<double, std::milli> took = end - begin;
     if (config_.drawing.everyFrame) giveDecodersTheRestOfTheFrame(took);
-    if (!recordingFrameTimes_) continue;
+    if (!recordingFrameTimes_ && !frameWatcher_) continue;
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
     const auto* gles = egl_ ? static_cast<const GlesRenderer*>(renderer_.get()) : nullptr;
     constexpr double kMiB = 1 << 20;
-    frameTimes_.push_back({
+    FrameTime time{
         .frame = director.getTotalFrames(),
         .scene = mainLayerClassName(scene),
         .milliseconds = took.count(),
@@ -193,7 +190,9 @@ void HeadlessHost::advanceFrames(int frames) {
         .gpuTextureMiB = gles ? double(gles->textureBytes()) / kMiB : 0,
         .screenPicturesMiB = double(TextureCache::instance().textureBytes()) / kMiB,
         .waitedMilliseconds = waited.count(),
-    });
+    };
+    if (frameWatcher_) frameWatcher_(time);
+    if (recordingFrameTimes_) frameTimes_.push_back(std::move(time));
   }
 }
 
@@ -213,10 +212,6 @@ void HeadlessHost::giveDecodersTheRestOfTheFrame(std::chrono::duration<double, s
 void HeadlessHost::setNetworkAnswerDelay(double seconds) {
   NetworkPacing::instance().setDelayForLaterRequests(
       std::max(kNetworkAnswerFrames, framesFor(seconds)));
-}
-
-void HeadlessHost::advanceSeconds(double seconds) {
-  advanceFrames(framesFor(seconds));
 }
 
 // Input ------------------------------------------------------------------------------------
@@ -257,11 +252,6 @@ void HeadlessHost::touchUp(Vec2 point) {
   sendTouch(TouchPhase::Ended, point);
 }
 
-void HeadlessHost::tap(Vec2 point) {
-  touchDown(point);
-  touchUp(point);
-}
-
 void HeadlessHost::pressBack() {
   EventDispatcher::instance().queueKey(KeyCode::Back, true);
   EventDispatcher::instance().queueKey(KeyCode::Back, false);
@@ -286,14 +276,6 @@ void HeadlessHost::foreground() {
 }
 
 // Nodes and recorders -----------------------------------------------------------------------
-
-Node* HeadlessHost::findNode(std::string_view path) const {
-  return findNodeByPath(Director::instance().getRunningScene(), path);
-}
-
-void HeadlessHost::deliverBridgeMessage(const std::string& message) {
-  NDKHelper::ReceiveMessageText(message);
-}
 
 bool HeadlessHost::closeInterstitial() {
   if (!phone_->isInterstitialShown()) return false;
@@ -331,5 +313,22 @@ bool HeadlessHost::saveFrame(const std::string& path) {
   }
   Director::instance().requestFrame();
   advanceFrames(1);
-  return renderer_->saveFrame(path);
+  const std::shared_ptr<Picture> frame = renderer_->readFrame();
+  if (!frame) return false;
+  // The phone's banner is drawn over a copy in frame pixels; the frame, which captures read,
+  // stays as drawn.
+  Picture shot = *frame;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      shot.pixels.data(), shot.width, shot.height, 32, int(shot.pitch()), SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* painter = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!painter) {
+    log("HOST: cannot draw the phone's banner over %s: %s", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  drawPhoneBanner(*phone_, painter);
+  SDL_RenderPresent(painter);
+  SDL_DestroyRenderer(painter);
+  SDL_FreeSurface(surface);
+  return savePngFile(shot, path);
 }

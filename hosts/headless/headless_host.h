@@ -20,12 +20,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/platform/application.h"
+#include "engine/platform/headless_renderer.h"
 #include "hosts/common/simulated_phone.h"
+#include "hosts/headless/play_host.h"
 
 namespace engine {
 class EglOffscreenContext;
@@ -42,7 +43,7 @@ struct HeadlessDrawing {
   bool gles = false;
 };
 
-class HeadlessHost {
+class HeadlessHost : public PlayHost {
  public:
   struct Config {
     std::string assetsDir;  // the asset pack: the resource root
@@ -65,20 +66,18 @@ class HeadlessHost {
   // Ends the game and clears the engine's state; the data directory stays as it is.
   void stop();
   // Ends the game and launches it again on the same data directory, like relaunching the app.
-  bool restart();
+  bool restart() override;
   bool isRunning() const { return application_ != nullptr; }
   engine::Application* application() const { return application_.get(); }
   // Null when SDL could not make the off-screen picture (logged); shots then fail.
-  engine::Renderer* renderer() const { return renderer_.get(); }
+  engine::Renderer* renderer() const override { return renderer_.get(); }
   // Whether frames are drawn with the GLES painter: asked for, and EGL gave a context.
   bool drawsWithGles() const { return egl_ != nullptr; }
   const Config& config() const { return config_; }
 
   // Virtual clock ---------------------------------------------------------------------------
   // Runs n frames (fewer once the game has ended; none while in the background).
-  void advanceFrames(int frames);
-  // Runs framesFor(seconds) frames.
-  void advanceSeconds(double seconds);
+  void advanceFrames(int frames) override;
   // Wall time of one frame, named by the scene it belongs to: the scene a transition brings in
   // while one runs (so the frame that built it counts for it), else the running scene.
   struct FrameTime {
@@ -100,59 +99,58 @@ class HeadlessHost {
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
+  // Called after every frame with its time (one watcher; an empty function removes it).
+  using FrameWatcher = std::function<void(const FrameTime&)>;
+  void watchFrames(FrameWatcher watcher) { frameWatcher_ = std::move(watcher); }
   const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
-  // round(seconds / frame interval): 1 s is 30 frames, 0.5 s is 15, 0.01 s is none.
-  static int framesFor(double seconds);
   // The process's resident memory now (0 where /proc cannot be read).
   static double residentMiB();
   // A slow network: the answers to requests made from now on are handled framesFor(seconds)
   // frames after their request, never sooner than kNetworkAnswerFrames (0 goes back to that).
   // Requests under way keep their frame; the setting holds across restarts.
-  void setNetworkAnswerDelay(double seconds);
+  void setNetworkAnswerDelay(double seconds) override;
 
   // Input, in design points; one frame each. A touch that begins on the phone's banner or its
   // shown interstitial goes to the phone, not the game, as in the window -----------------------
-  void touchDown(engine::Vec2 point);
-  void touchMove(engine::Vec2 point);
+  void touchDown(engine::Vec2 point) override;
+  void touchMove(engine::Vec2 point) override;
   // Lifts the finger where it is, or at the given point.
-  void touchUp();
+  void touchUp() override;
   void touchUp(engine::Vec2 point);
-  // Down, one frame, up, one frame: two frames in all.
-  void tap(engine::Vec2 point);
-  bool isFingerDown() const { return fingerDown_; }
-  engine::Vec2 fingerPosition() const { return finger_; }
+  bool isFingerDown() const override { return fingerDown_; }
+  engine::Vec2 fingerPosition() const override { return finger_; }
   // The back key pressed and released in one frame.
-  void pressBack();
+  void pressBack() override;
   void accelerate(double x, double y, double z);
 
   // Lifecycle: the application's own callbacks, as the platform would call them (each once: a
   // second background before a foreground does nothing).
-  void background();
-  void foreground();
-  bool isInBackground() const { return inBackground_; }
+  void background() override;
+  void foreground() override;
+  bool isInBackground() const override { return inBackground_; }
 
-  // Nodes of the running scene (see node_path.h) -----------------------------------------------
-  engine::Node* findNode(std::string_view path) const;
+  // Why nothing (or no setting) will be saved in the data directory, from the last start; empty
+  // when it takes the game's files (host_storage.h).
+  const std::string& storageWarning() const { return storageWarning_; }
 
   // Recorders -------------------------------------------------------------------------------
   // Every log line since the host was made.
   const std::vector<std::string>& logLines() const { return logLines_; }
   // Paths of every effect and music track started, in order.
-  std::vector<std::string> startedSounds() const;
+  std::vector<std::string> startedSounds() const override;
   // Every link handed to the URL opener, in order.
-  std::vector<std::string> openedUrls() const;
-  // Draws one frame (advancing the clock by one frame) and writes it as a PNG; false (logged)
-  // when there is no renderer or the file cannot be written.
-  bool saveFrame(const std::string& path);
+  std::vector<std::string> openedUrls() const override;
+  // Draws one frame (advancing the clock by one frame) and writes it as a PNG, the simulated
+  // phone's banner over it as the window shows it (not its interstitial, so the game shows); false
+  // (logged) when there is no renderer or the file cannot be written.
+  bool saveFrame(const std::string& path) override;
   // The phone side of the bridge, installed as the bridge transport while the host lives.
   SimulatedPhone& phone() { return *phone_; }
   // The player closes the shown interstitial with its close box; the game hears of it in the
   // one frame this runs. False (and no frame) when no interstitial is shown.
-  bool closeInterstitial();
-  // Hands a message text to the game as the phone side would; it is handled in the next frame.
-  void deliverBridgeMessage(const std::string& message);
+  bool closeInterstitial() override;
   // The method names of every bridge message the game has sent, in order.
-  std::vector<std::string> sentBridgeMethods() const;
+  std::vector<std::string> sentBridgeMethods() const override;
 
  private:
   void makeRenderer();
@@ -165,6 +163,7 @@ class HeadlessHost {
   std::unique_ptr<engine::EglOffscreenContext> egl_;  // outlives the renderer drawing in it
   std::unique_ptr<engine::Renderer> renderer_;
   std::vector<std::string> logLines_;
+  std::string storageWarning_;
   int logSink_ = 0;
   std::unique_ptr<SimulatedPhone> phone_;
   bool fingerDown_ = false;
@@ -174,4 +173,5 @@ class HeadlessHost {
   bool recordingFrameTimes_ = false;
   std::vector<FrameTime> frameTimes_;
   std::chrono::duration<double, std::milli> pacedWait_{};  // after the last frame, for the next
+  FrameWatcher frameWatcher_;
 };

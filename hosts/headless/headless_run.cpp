@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_invariants.h"
 #include "hosts/headless/play_script_runner.h"
+#include "hosts/headless/script_file.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +20,6 @@ namespace {
 
 // Log lines shown after a failed run, to see what led to it.
 constexpr std::size_t kLogTail = 40;
-
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A data directory made for this run only.
 std::string freshDataDir() {
@@ -47,14 +40,6 @@ bool writeFrameTimes(const std::vector<HeadlessHost::FrameTime>& times, const st
   return static_cast<bool>(out);
 }
 
-// Included scripts are read from the folder of the script that names them; the built-in
-// scripts include nothing.
-PlayScriptReader besideScript(const std::optional<std::string>& scriptPath) {
-  if (!scriptPath) return {};
-  const fs::path folder = fs::path(*scriptPath).parent_path();
-  return [folder](const std::string& name) { return readFile((folder / name).string()); };
-}
-
 void printLogTail(const HeadlessHost& host) {
   const auto& lines = host.logLines();
   if (lines.empty()) return;
@@ -69,9 +54,11 @@ void printLogTail(const HeadlessHost& host) {
 int runHeadless(const HeadlessRunOptions& options) {
   std::string text = options.builtInScript;
   if (options.scriptPath) {
-    auto loaded = readFile(*options.scriptPath);
+    std::string reason;
+    auto loaded = readScriptFile(*options.scriptPath, &reason);
     if (!loaded) {
-      std::cout << "FAIL at start: cannot read " << *options.scriptPath << "\nFAIL" << std::endl;
+      std::cout << "FAIL at start: cannot read " << *options.scriptPath << ": " << reason
+                << "\nFAIL" << std::endl;
       return 1;
     }
     text = std::move(*loaded);
@@ -91,8 +78,18 @@ int runHeadless(const HeadlessRunOptions& options) {
                        options.promotionServer, options.drawing});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     host.recordFrameTimes(!options.frameTimesPath.empty());
-    if (host.start()) {
-      passed = runner.run(parsePlayScript(text, besideScript(options.scriptPath)));
+    std::optional<PlayInvariants> invariants;
+    if (options.invariants) {
+      invariants.emplace(host);
+      runner.addCheck([&invariants] { return invariants->takeViolations(); });
+    }
+    const bool started = host.start();
+    // The log is silenced here, and a run that saves nothing must not pass unremarked.
+    if (!host.storageWarning().empty()) std::fprintf(stderr, "%s\n", host.storageWarning().c_str());
+    if (started) {
+      const PlayScriptReader reader =
+          options.scriptPath ? besideScript(*options.scriptPath) : PlayScriptReader();
+      passed = runner.run(parsePlayScript(text, reader));
     } else {
       std::cout << "FAIL at start: the application did not start\nFAIL" << std::endl;
     }

@@ -25,6 +25,7 @@ struct HeadlessRunOptions {
   std::string promotionServer;     // empty: no promotion requests
   std::string frameTimesPath;      // empty: frame times are not kept
   HeadlessDrawing drawing{};
+  bool invariants = false;  // the play invariants checked every frame (play_invariants.h)
 };
 
 int runHeadless(const HeadlessRunOptions& options);

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/common/nearest_name.h"
 
 namespace {
 
@@ -56,6 +60,21 @@ std::optional<int> wholeNumber(std::string_view word) {
   return value;
 }
 
+const std::vector<std::string_view> kCommands = {
+    "wait",   "tap",  "down",    "move",  "up",      "drag", "rub",    "hold",    "key",
+    "bridge", "shot", "restart", "phone", "network", "app",  "expect", "include",
+};
+const std::vector<std::string_view> kExpectations = {
+    "scene", "played", "not-played", "sent",    "not-sent", "setting", "visible", "hidden",
+    "gone",  "opened", "not-opened", "scale-y", "ended",    "colour",  "over",
+};
+
+// ', not "WORD"' for the word a line had where something else was expected; nothing when the
+// line ended there.
+std::string notWord(std::optional<std::string_view> word) {
+  return word ? ", not \"" + std::string(*word) + "\"" : std::string();
+}
+
 bool isPlainPngName(std::string_view name) {
   return name.size() > 4 && name.ends_with(".png") && name.find('/') == std::string_view::npos &&
          name.find('\\') == std::string_view::npos && name.front() != '.';
@@ -103,7 +122,7 @@ class LineParser {
     }
     if (verb == "app") return lifecycle();
     if (verb == "expect") return expectation();
-    return fail("unknown command \"" + std::string(verb) + "\"");
+    return fail("unknown command \"" + std::string(verb) + "\"" + didYouMean(verb, kCommands));
   }
 
   bool expectation() {
@@ -132,7 +151,8 @@ class LineParser {
     if (*what == "ended") return set(PlayCommandKind::ExpectEnded);
     if (*what == "colour") return set(PlayCommandKind::ExpectColour) && target() && colour();
     if (*what == "over") return set(PlayCommandKind::ExpectOver) && target() && nodeTarget();
-    return fail("unknown expectation \"" + std::string(*what) + "\"");
+    return fail("unknown expectation \"" + std::string(*what) + "\"" +
+                didYouMean(*what, kExpectations));
   }
 
   bool set(PlayCommandKind kind) {
@@ -148,7 +168,7 @@ class LineParser {
     const auto word = words_.next();
     const auto value = word ? number(*word) : std::nullopt;
     if (!value || *value < 0 || *value > kMaxSeconds) {
-      return fail("expected seconds from 0 to " + std::to_string(int(kMaxSeconds)));
+      return fail("expected seconds from 0 to " + std::to_string(int(kMaxSeconds)) + notWord(word));
     }
     command_.seconds = *value;
     return true;
@@ -163,7 +183,7 @@ class LineParser {
     const auto word = words_.next();
     const auto value = word ? wholeNumber(*word) : std::nullopt;
     if (!value || *value < 1 || *value > kMaxCount) {
-      return fail("expected a count from 1 to " + std::to_string(kMaxCount));
+      return fail("expected a count from 1 to " + std::to_string(kMaxCount) + notWord(word));
     }
     command_.count = *value;
     return true;
@@ -177,7 +197,8 @@ class LineParser {
     const auto x = number(*first);
     const auto y = second ? number(*second) : std::nullopt;
     if (!x || !y || std::fabs(*x) > kMaxCoordinate || std::fabs(*y) > kMaxCoordinate) {
-      return fail("expected a target (X Y or @name/child)");
+      const std::string given = std::string(*first) + (second ? " " + std::string(*second) : "");
+      return fail("expected a target (X Y or @name/child)" + notWord(given));
     }
     command_.targets.push_back({"", {float(*x), float(*y)}});
     return true;
@@ -200,12 +221,13 @@ class LineParser {
     const auto word = words_.next();
     if (word == "background") return set(PlayCommandKind::AppBackground);
     if (word == "foreground") return set(PlayCommandKind::AppForeground);
-    return fail("expected \"background\" or \"foreground\"");
+    return fail("expected \"background\" or \"foreground\"" + notWord(word));
   }
 
   bool nodeTarget() {
     const auto word = words_.next();
-    if (!word || word->front() != '@') return fail("expected a node path (@name/child)");
+    if (!word || word->front() != '@')
+      return fail("expected a node path (@name/child)" + notWord(word));
     return path(*word);
   }
 
@@ -230,7 +252,7 @@ class LineParser {
     const auto value = word ? number(*word) : std::nullopt;
     if (!value || std::fabs(*value) > kMaxScale) {
       return fail("expected a scale from -" + std::to_string(int(kMaxScale)) + " to " +
-                  std::to_string(int(kMaxScale)));
+                  std::to_string(int(kMaxScale)) + notWord(word));
     }
     command_.scale = *value;
     return true;
@@ -241,7 +263,7 @@ class LineParser {
     unsigned value = 0;
     if (!word || word->size() != 6 ||
         std::from_chars(word->data(), word->data() + 6, value, 16).ptr != word->data() + 6) {
-      return fail("expected a colour RRGGBB");
+      return fail("expected a colour RRGGBB" + notWord(word));
     }
     command_.colour = value;
     return true;
@@ -268,7 +290,8 @@ class LineParser {
 
   bool keyword(std::string_view expected) {
     const auto word = words_.next();
-    return (word && *word == expected) || fail("expected \"" + std::string(expected) + "\"");
+    return (word && *word == expected) ||
+           fail("expected \"" + std::string(expected) + "\"" + notWord(word));
   }
 
   bool restOfLine(const char* what) {

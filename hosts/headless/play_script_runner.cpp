@@ -82,7 +82,7 @@ engine::Color4B pixelOfLastFrame(engine::Renderer& renderer, int x, int y) {
 
 }  // namespace
 
-PlayScriptRunner::PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out)
+PlayScriptRunner::PlayScriptRunner(PlayHost& host, std::string shotsDir, std::ostream& out)
     : host_(host), shotsDir_(std::move(shotsDir)), out_(out) {}
 
 bool PlayScriptRunner::run(const PlayScript& script) {
@@ -90,11 +90,14 @@ bool PlayScriptRunner::run(const PlayScript& script) {
   if (script.errors.empty()) {
     reportMisses(0);
     for (const PlayCommand& command : script.commands) {
-      source_ = command.source;
-      execute(command);
-      reportMisses(command.line);
+      if (host_.stopped()) {
+        source_ = command.source;
+        fail(command.line, "not played: the host stopped");
+        source_.clear();
+        break;
+      }
+      play(command);
     }
-    source_.clear();
   }
   if (shotsWritten_ > 0) {
     std::error_code ec;
@@ -105,8 +108,19 @@ bool PlayScriptRunner::run(const PlayScript& script) {
   return passed_;
 }
 
+void PlayScriptRunner::play(const PlayCommand& command) {
+  source_ = command.source;
+  execute(command);
+  reportMisses(command.line);
+  for (const Check& check : checks_) {
+    for (const std::string& message : check()) fail(command.line, message);
+  }
+  source_.clear();
+}
+
 void PlayScriptRunner::fail(int line, const std::string& message) {
   passed_ = false;
+  failures_.push_back({line, message});
   if (line > 0) {
     out_ << "FAIL " << (source_.empty() ? "" : source_ + " ") << "line " << line << ": " << message
          << "\n";
@@ -284,7 +298,7 @@ void PlayScriptRunner::execute(const PlayCommand& command) {
 
 void PlayScriptRunner::expectScene(const PlayCommand& command) {
   engine::Director& director = engine::Director::instance();
-  for (int left = HeadlessHost::framesFor(kSceneSettleSeconds);
+  for (int left = PlayHost::framesFor(kSceneSettleSeconds);
        left > 0 && director.isInTransition() && !director.isEnded(); --left) {
     host_.advanceFrames(1);
   }

@@ -1,25 +1,42 @@
-// PlayScriptRunner: plays a parsed play script on a started headless host and judges its
-// expectations. Every failure (a failed expectation, a target that is not there, a strict-mode
-// miss) prints "FAIL line N: ..." and the run goes on, so one run shows every fault; the run
-// ends by printing where its screenshots went (if it took any) and PASS or FAIL. Frame counts of
-// each command: docs/play-scripts.md.
+// PlayScriptRunner: plays a parsed play script on a started host (the headless host, or the
+// window for a player to watch) and judges its expectations. Every failure (a failed expectation, a
+// target that is not there, a strict-mode miss) prints "FAIL line N: ..." and the run goes on, so
+// one run shows every fault; the run ends by printing where its screenshots went (if it took any)
+// and PASS or FAIL. Frame counts of each command: docs/play-scripts.md.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "hosts/headless/play_host.h"
 #include "hosts/headless/play_script.h"
 
 class PlayScriptRunner {
  public:
   // Screenshots are written into shotsDir (created when needed).
-  PlayScriptRunner(HeadlessHost& host, std::string shotsDir, std::ostream& out);
+  PlayScriptRunner(PlayHost& host, std::string shotsDir, std::ostream& out);
 
   // True when the script parsed and every command passed. Parse errors fail before anything runs.
+  // A host that stops (its window closed) ends the run at the command it was on, as a failure.
   bool run(const PlayScript& script);
+
+  // For a player that chooses each command from what it sees (the monkey): plays one command as
+  // run() plays each of a script's, with its checks, and prints nothing more.
+  void play(const PlayCommand& command);
+  bool passed() const { return passed_; }
+  struct Failure {
+    int line;  // 0: at start
+    std::string message;
+  };
+  const std::vector<Failure>& failures() const { return failures_; }
+  // A check run after every command (the play checks, --invariants); each message it returns
+  // fails the command's line.
+  using Check = std::function<std::vector<std::string>()>;
+  void addCheck(Check check) { checks_.push_back(std::move(check)); }
 
   // Longest a scene expectation waits for a transition to end, in virtual seconds.
   static constexpr double kSceneSettleSeconds = 5;
@@ -60,10 +77,12 @@ class PlayScriptRunner {
   void shot(const PlayCommand& command);
   void bridge(const PlayCommand& command);
 
-  HeadlessHost& host_;
+  PlayHost& host_;
   std::string shotsDir_;
   std::ostream& out_;
   bool passed_ = true;
+  std::vector<Failure> failures_;
+  std::vector<Check> checks_;
   std::string source_;  // the included script of the command that runs; empty for the script
   std::size_t missesSeen_ = 0;
   std::size_t playedSeen_ = 0;

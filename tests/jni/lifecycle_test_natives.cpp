@@ -1,7 +1,7 @@
 // Test-only natives for the desktop-JVM lifecycle test: what the running game shows (main layer,
-// transition, the sound button's place on the surface, frame count, the loading screen, the
-// screen's banner fit), settings, a message to the phone side and a link to open on demand,
-// listeners that count back keys and keep the last tilt, a GL context standing in for the
+// transition, the sound button's and any node's place on the surface, frame count, the loading
+// screen, the screen's banner fit), settings, a message to the phone side and a link to open on
+// demand, listeners that count back keys and keep the last tilt, a GL context standing in for the
 // phone's surface (made, lost, drawn again without advancing the game), opening a station, and
 // ending the game before the VM exits. Linked only into the test library.
 #include <jni.h>
@@ -59,6 +59,17 @@ const loadAd* findScreen(const Node* node) {
   return nullptr;
 }
 
+// The node's centre in surface pixels as a Java float[2], or null without a view.
+jfloatArray surfaceCentre(JNIEnv* env, const Node* node) {
+  const View* view = Director::instance().getView();
+  if (!view) return nullptr;
+  const Vec2 pixel = view->designToWindow(centreOnScreen(node));
+  const std::array<jfloat, 2> xy{pixel.x, pixel.y};
+  jfloatArray result = env->NewFloatArray(2);
+  if (result) env->SetFloatArrayRegion(result, 0, 2, xy.data());
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -96,13 +107,15 @@ JNIEXPORT jint JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_settingIn
 JNIEXPORT jfloatArray JNICALL
 Java_net_quorvane_Mirabloom_LifecycleTestDriver_soundButtonOnSurface(JNIEnv* env, jclass) {
   const Node* button = findShown(Director::instance().getRunningScene(), isSoundButton);
-  const View* view = Director::instance().getView();
-  if (!button || !view) return nullptr;
-  const Vec2 pixel = view->designToWindow(centreOnScreen(button));
-  const std::array<jfloat, 2> xy{pixel.x, pixel.y};
-  jfloatArray result = env->NewFloatArray(2);
-  if (result) env->SetFloatArrayRegion(result, 0, 2, xy.data());
-  return result;
+  return button ? surfaceCentre(env, button) : nullptr;
+}
+
+// The centre of the node at `path` in surface pixels, or null when there is none.
+JNIEXPORT jfloatArray JNICALL
+Java_net_quorvane_Mirabloom_LifecycleTestDriver_nodeOnSurface(JNIEnv* env, jclass, jstring path) {
+  const Node* node =
+      findNodeByPath(Director::instance().getRunningScene(), utf8FromJavaString(env, path));
+  return node ? surfaceCentre(env, node) : nullptr;
 }
 
 JNIEXPORT void JNICALL Java_net_quorvane_Mirabloom_LifecycleTestDriver_sendToPhone(JNIEnv* env,

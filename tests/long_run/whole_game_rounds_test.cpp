@@ -37,6 +37,9 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 10;
 // How far a later round's heap in use and its peak may lie above the second round's.
 constexpr double kHeapTolerance = 0.03;
+// What the one host keeps of every round for the scripts' checks grows by design: about 110 log
+// lines, 430 sound calls and 85 bridge messages a round, some 0.1 MiB.
+constexpr double kRecordsMiBPerRound = 0.1;
 constexpr double kPeakTolerance = 0.10;
 
 std::string wholeGameScript() {
@@ -118,7 +121,8 @@ TEST_F(WholeGameRoundsTest, TenRoundsKeepMemoryAndOpenFilesFlat) {
   std::cout << figures.str();
   for (int i = 2; i < kRounds; ++i) {
     if (memoryJudged) {
-      EXPECT_LE(heaps[i], heaps[1] * (1 + kHeapTolerance)) << figures.str();
+      EXPECT_LE(heaps[i], heaps[1] * (1 + kHeapTolerance) + kRecordsMiBPerRound * (i - 1))
+          << figures.str();
       EXPECT_LE(peaks[i], peaks[1] * (1 + kPeakTolerance)) << figures.str();
     }
     EXPECT_LE(files[i], files[1]) << figures.str();

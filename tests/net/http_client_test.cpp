@@ -20,6 +20,7 @@
 #include "engine/core/release_pool.h"
 #include "engine/platform/file_downloader.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/network_pacing.h"
 #include "engine/platform/png_check.h"
 #include "net/local_promo_server.h"
 
@@ -259,7 +260,7 @@ TEST_F(FileDownloaderTest, BatchWritesEachPictureAndReportsEachUnitOnce) {
 struct FailedDownload {
   const char* name;
   std::vector<std::string> serverOptions;
-  std::string url;  // "{server}": the server's exit picture
+  std::string url;  // "{server}": the server's exit picture; "{server}/PATH": that path
   DownloadError error;
   friend void PrintTo(const FailedDownload& c, std::ostream* os) { *os << c.name; }
 };
@@ -274,9 +275,15 @@ TEST_P(FileDownloaderFailureTest, LeavesAnEarlierFileAsItWasAndNoTemporaryFile) 
   { std::ofstream(target) << "the picture of an earlier launch"; }
   FileDownloader downloader;
   listen(downloader);
-  const std::string url =
-      failure.url == "{server}" ? server.url(LocalPromoServer::kExitPicture) : failure.url;
-  downloader.createDownloadFileTasks({{url, target, url}}, "exitLoader");
+  std::string url = failure.url;
+  if (url.rfind("{server}", 0) == 0) {
+    url = url == "{server}" ? server.url(LocalPromoServer::kExitPicture)
+                            : server.url(url.substr(std::string("{server}").size()));
+  }
+  // The place of the exit picture: four cells of 200 x 200.
+  downloader.createDownloadFileTasks(
+      {{.srcUrl = url, .storagePath = target, .customId = url, .largestPicture = {400, 400}}},
+      "exitLoader");
   ASSERT_TRUE(pumpUntil([&] { return reports_.count() == 1; }));
   ASSERT_EQ(reports_.errors.size(), 1u);
   EXPECT_EQ(reports_.errors[0].second, failure.error);
@@ -301,6 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailedDownload{"Oversized", {"--fault", "oversized"}, "{server}", DownloadError::TooLarge},
         FailedDownload{
             "RedirectToFile", {"--fault", "redirect-file"}, "{server}", DownloadError::Network},
+        // 16 KB of file for a picture of 4096 x 4096: refused from its header.
+        FailedDownload{
+            "HugePicture", {"--fault", "huge-picture"}, "{server}", DownloadError::TooLarge},
+        FailedDownload{"LargerThanItsPlace",
+                       {},
+                       std::string("{server}") + LocalPromoServer::kPromotionPicture,
+                       DownloadError::TooLarge},
         FailedDownload{"FileScheme", {}, "file:///etc/hostname", DownloadError::NotAllowed},
         FailedDownload{"EmptyUrl", {}, "", DownloadError::NotAllowed}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -315,6 +329,30 @@ TEST_F(FileDownloaderTest, DestroyingTheDownloaderDropsItsReportsAndItsTemporary
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the body is under way
   }
   pumpFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(reports_.count(), 0u);
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{});
+}
+
+// A transfer that has ended but whose report waits for its frame (the paced clock of the
+// headless host, a relaunch before the next frames) goes with the downloader, file and all.
+TEST_F(FileDownloaderTest, DestroyingTheDownloaderTakesTheFilesOfReportsNotYetDelivered) {
+  LocalPromoServer server;
+  NetworkPacing::instance().setDelayFrames(3);
+  {
+    FileDownloader downloader;
+    listen(downloader);
+    downloader.createDownloadFileTasks(
+        {{server.url(LocalPromoServer::kExitPicture), dir_ + "/exit.png", "exit"}}, "batch");
+    // No frame runs: the whole picture arrives and its report stays due three frames on.
+    const auto pictureBytes = fs::file_size(LocalPromoServer::picturePath("exitImage.png"));
+    ASSERT_TRUE(pumpUntil([&] {
+      const std::vector<std::string> files = filesInDir();
+      return files.size() == 1 && fs::file_size(dir_ + "/" + files[0]) == pictureBytes;
+    })) << "the transfer did not finish";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its check and report
+  }
+  NetworkPacing::instance().setDelayFrames(0);
+  pumpFor(std::chrono::milliseconds(100));
   EXPECT_EQ(reports_.count(), 0u);
   EXPECT_EQ(filesInDir(), std::vector<std::string>{});
 }

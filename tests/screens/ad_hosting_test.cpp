@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/progress_timer.h"
@@ -14,6 +13,7 @@
 #include "scenes/scene_factory.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -87,7 +87,7 @@ TEST_F(AdHostingTest, KnownBannerSqueezesTheScreenUnderIt) {
   EXPECT_EQ(screen()->getAnchorPoint(), Vec2(0, 0));
   EXPECT_EQ(sent().back(), "showAd");
   const auto& log = host().logLines();
-  EXPECT_NE(std::find(log.begin(), log.end(), "scale of scene 0.937500"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "GAME: scale of scene 0.937500"), log.end());
 }
 
 TEST_F(AdHostingTest, UnknownBannerIsAskedForOnlyWhenAllowed) {
@@ -116,7 +116,7 @@ TEST_F(AdHostingTest, StoredBannerTallerThanAQuarterOfTheScreenCountsAsUnknown) 
   EXPECT_EQ(sent(), std::vector<std::string>{"loadAdMobBanner"}) << "asked for again, not shown";
   const auto& log = host().logLines();
   EXPECT_NE(std::find(log.begin(), log.end(),
-                      "banner: stored height 161 does not fit a screen 640 pixels high; no banner "
+                      "BANNER: stored height 161 does not fit a screen 640 pixels high; no banner "
                       "known"),
             log.end());
 }

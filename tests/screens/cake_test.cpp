@@ -3,10 +3,10 @@
 // photo, and a failed photo that gives the child the popup back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -15,29 +15,39 @@
 #include "engine/scene/particle_system.h"
 #include "screens/station_fixture.h"
 #include "stations/cake.h"
+#include "support/timed_step.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kCake = 10;
-constexpr double kIntroSeconds = 3.3;    // the milk is armed 3.2 s after the entrance
+constexpr double kIntroSeconds = 3.3;  // the milk is armed 3.2 s after the entrance
+constexpr double kMilkArmed = 3.2;
 constexpr double kLandingSeconds = 0.8;  // a decoration's 0.7 s flight and its landing
+constexpr Vec2 kHintAtOven{783, 355};
+constexpr double kFlightSeconds = 0.7;
+constexpr double kTickToTheFirstSlice = 2.0;
+constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr const char* kOvenButton = "sounds/cake/button-machine.mp3";
 
-// Each kitchen step and how long its sequence runs until the next one is armed.
+// Each kitchen step: its node, the sound its tap answers with, and the time from the tap until
+// the next step's node answers (the last one's: until its sequence is over).
 struct KitchenStep {
   const char* node;
+  const char* tapSound;
   double seconds;
 };
 constexpr KitchenStep kKitchen[] = {
-    {"@milk", 5.0},  {"@egg", 3.5},  {"@cream", 4.3}, {"@floor", 4.0}, {"@sugar", 4.0},
-    {"@spoon", 7.0}, {"@bowl", 5.3}, {"@oven", 7.3},  {"@oven", 3.0},
+    {"@milk", kSelection, 4.888},   {"@egg", kSelection, 3.3666},   {"@cream", kSelection, 4.1103},
+    {"@floor", kSelection, 3.8333}, {"@sugar", kSelection, 3.8333}, {"@spoon", kSelection, 6.8333},
+    {"@bowl", kSelection, 5.1332},  {"@oven", kOvenButton, 7.1333}, {"@oven", kOvenButton, 3.2},
 };
-// Serving, in order: each item and the time until the next one is armed (the last: the popup's
-// text animation, when the popup's buttons have come in).
+// Serving, in order (the last: until the popup's text animation, when its buttons have come in).
 constexpr KitchenStep kServing[] = {
-    {"@spoon1", 4.6}, {"@glass1", 4.4}, {"@spoon2", 4.6},
-    {"@glass2", 4.4}, {"@spoon3", 4.6}, {"@glass3", 7.0},
+    {"@spoon1", kSelection, 4.4},   {"@glass1", kSelection, 4.233}, {"@spoon2", kSelection, 4.4},
+    {"@glass2", kSelection, 4.233}, {"@spoon3", kSelection, 4.4},   {"@glass3", kSelection, 7.0},
 };
 
 class CakeTest : public StationTest {
@@ -69,29 +79,62 @@ class CakeTest : public StationTest {
     }
     return looping;
   }
+  // Shown, and bobbing 5 points up and down within 5 points of the oven's place over a whole
+  // bob (1 s); where in the bob it was put decides how far above or below.
+  void expectHintBobbingAtTheOven() {
+    Node* hand = node("@hintHand");
+    EXPECT_TRUE(hand->isVisible());
+    float lowest = kHintAtOven.y, highest = kHintAtOven.y;
+    for (int frame = 0; frame < 30; ++frame) {
+      EXPECT_NEAR(hand->getPositionX(), kHintAtOven.x, 1e-3) << "frame " << frame;
+      EXPECT_NEAR(hand->getPositionY(), kHintAtOven.y, 5 + 1e-3) << "frame " << frame;
+      lowest = std::min(lowest, hand->getPositionY());
+      highest = std::max(highest, hand->getPositionY());
+      host().advanceFrames(1);
+    }
+    EXPECT_GT(highest - lowest, 4.9f) << "it bobs";
+  }
+  // Taps the steps in turn, each seen from both sides of the moment its node goes live (when
+  // that is known); returns with the step after the last one live.
   void play(const KitchenStep* steps, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      tapNode(steps[i].node);
-      host().advanceSeconds(steps[i].seconds);
+      const KitchenStep& step = steps[i];
+      const auto tap = [&](std::uint64_t& tapped) {
+        tapped = framesRun();
+        const std::size_t before = mark();
+        host().tap(at(step.node));
+        return played(step.tapSound, before) > 0;
+      };
+      steps_.play(host(), tap, step.seconds, step.node);
     }
+    steps_.settle(host());
   }
-  void playKitchen() {
-    host().advanceSeconds(kIntroSeconds);
-    play(kKitchen, std::size(kKitchen));
+  // From the entrance: the intro arms the milk, then the first `count` kitchen steps.
+  void playKitchen(std::size_t count = std::size(kKitchen)) {
+    host().advanceSeconds(2.5);
+    host().closeInterstitial();  // it covers the game, as on a phone
+    steps_.liveAfter({0, kMilkArmed});
+    play(kKitchen, count);
   }
   void choose(int grid, int item) {
     tapNode("@btn" + std::to_string(grid - 1));
     host().advanceSeconds(0.5);
-    tapNode("@dec" + std::to_string(grid) + std::to_string(item));
-    host().advanceSeconds(kLandingSeconds);
+    const TimedStep flight{framesRun(), kFlightSeconds};
+    host().tap(at("@dec" + std::to_string(grid) + std::to_string(item)));
+    Node* piece = node("@selecItem");
+    expectTimedStep(
+        host(), flight, [piece] { return !piece->isVisible(); }, "the piece lands on the plate");
   }
   void decorateAndServe() {
     playKitchen();
     choose(1, 2);
+    steps_.liveAfter({framesRun(), kTickToTheFirstSlice});
     tapNode("@tickBtn");
-    host().advanceSeconds(2.2);
     play(kServing, std::size(kServing));
   }
+
+ private:
+  StepChain steps_;
 };
 
 TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
@@ -119,8 +162,8 @@ TEST_F(CakeTest, OnlyTheArmedStepAnswersTheOthersStartTheTrail) {
 }
 
 TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
-  host().advanceSeconds(kIntroSeconds);
-  play(kKitchen, 7);  // up to the bake step
+  playKitchen(7);  // up to the bake step
+  expectHintBobbingAtTheOven();
   const std::size_t mark = host().startedSounds().size();
   tapNode("@oven");
   host().advanceSeconds(6.0);
@@ -132,7 +175,7 @@ TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   EXPECT_EQ(baking[1], "sounds/cake/stove-1");
   EXPECT_EQ(baking[2], "sounds/cake/Microwave Sounds.mp3");
   EXPECT_TRUE(startsWith(baking[3], "sounds/expressions/")) << baking[3];
-  EXPECT_TRUE(node("@hintHand")->isVisible());
+  expectHintBobbingAtTheOven();
 
   const std::size_t done = host().startedSounds().size();
   tapNode("@oven");
@@ -142,6 +185,12 @@ TEST_F(CakeTest, TheOvenBakesThenRingsAndBringsTheBarIn) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[1], "sounds/cake/Microwave Sounds.mp3");
   EXPECT_EQ(node("@btns")->getPosition(), Vec2(0, 0)) << "the bar is on screen";
+  host().advanceSeconds(1.5);  // every button has popped in
+  for (int b = 0; b < kCakeGrids; ++b) {
+    const std::string button = "@btns/btn" + std::to_string(b);
+    EXPECT_FLOAT_EQ(node(button)->getScaleX(), 1) << button;
+    EXPECT_FLOAT_EQ(node(button)->getScaleY(), 1) << button;
+  }
 }
 
 TEST_F(CakeTest, ChoicesReplaceWithinAGridAndStackAcrossGrids) {
@@ -178,6 +227,29 @@ TEST_F(CakeTest, TheTickPulsesOnlyOnceAPieceHasLanded) {
   tapNode("@tickBtn");
   EXPECT_FALSE(tick->isVisible());
   EXPECT_EQ(node("@btns")->getPosition(), Vec2(-160, 0)) << "the bar goes out";
+}
+
+// A piece that lands while the exit dialog is open leaves the kitchen locked: the tick (and
+// everything else) waits until half a second after the dialog has closed.
+TEST_F(CakeTest, APieceLandingUnderTheExitDialogOpensNoTouches) {
+  playKitchen();
+  tapNode("@btn0");
+  host().advanceSeconds(0.5);
+  tapNode("@dec11");
+  host().pressBack();
+  host().advanceSeconds(kLandingSeconds);
+  EXPECT_TRUE(node("@tickBtn")->isVisible()) << "the piece has landed";
+  EXPECT_FALSE(cake()->isSceneTouchEnable());
+  const std::size_t mark = host().startedSounds().size();
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{});
+  host().pressBack();
+  host().advanceSeconds(0.4);
+  EXPECT_FALSE(cake()->isSceneTouchEnable());
+  host().advanceSeconds(0.2);
+  EXPECT_TRUE(cake()->isSceneTouchEnable());
+  tapNode("@tickBtn");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"sounds/selection.mp3"});
 }
 
 TEST_F(CakeTest, GuestsAreServedInOrderAndEachItemOnce) {
@@ -221,8 +293,7 @@ TEST_P(CakeHomeTest, HomeLeavesForTheMapFromEveryState) {
       host().advanceSeconds(1.0);
       break;
     case State::Baking:
-      host().advanceSeconds(kIntroSeconds);
-      play(kKitchen, 7);
+      playKitchen(7);
       tapNode("@oven");
       host().advanceSeconds(2.0);
       break;
@@ -271,6 +342,23 @@ TEST_F(CakeTest, ThePopupHasHomeReplayAndAPhotoButNoNext) {
   EXPECT_FALSE(node("@next_btn")->isVisible());
   EXPECT_EQ(picture("@popup/Text"), "LevelUpReward/text2.png");
   EXPECT_FALSE(cake()->isTouchBlocked());
+}
+
+// The popup waits in the kitchen from the start, its buttons at scale 0 until the finale: a tap
+// where one of them sits does what a tap there does in the kitchen, nothing of the popup's.
+TEST_F(CakeTest, ThePopupsButtonsDoNotAnswerBeforeTheyAreShown) {
+  host().advanceSeconds(kIntroSeconds);
+  for (const char* button : {"@levelUpMenu/home", "@levelUpMenu/replay", "@capture"}) {
+    ASSERT_EQ(node(button)->getScaleX(), 0) << button;
+    const std::size_t mark = host().startedSounds().size();
+    tapNode(button);
+    host().advanceSeconds(1.0);
+    ASSERT_EQ(runningLayer(), "GamePlaySceneCake") << button;
+    EXPECT_FALSE(cake()->isTouchBlocked()) << button;
+    EXPECT_EQ(soundsSince(mark), std::vector<std::string>{}) << button;
+  }
+  tapNode("@milk");
+  EXPECT_EQ(soundsSince(0).back(), "sounds/selection.mp3") << "the kitchen goes on";
 }
 
 // The popup's home and replay: both write 0 to the pointer; replay is a fresh kitchen.

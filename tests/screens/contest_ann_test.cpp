@@ -5,18 +5,19 @@
 // station's states.
 #include <algorithm>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene.h"
 #include "screens/station_fixture.h"
+#include "support/timed_step.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kContest = 1;
-constexpr double kIntroSeconds = 15.3;  // 15.1666 s and a few frames
-const Vec2 kAway{880, 420};             // off the teeth, the neck and every tool
+constexpr double kIntroSeconds = 15.1666;  // from the entrance until the phone is live
+const Vec2 kAway{880, 420};                // off the teeth, the neck and every tool
 const Vec2 kBrushRest{386.5f, 104.93f};
 const Vec2 kPerfumeRest{58.22f, 192.33f};
 constexpr int kTeethAtStart = 255;
@@ -25,34 +26,40 @@ constexpr int kCountedBrushMoves = 255 - 21 + 1;  // down to 20; the next move f
 // Where next (and the popup's next) lead: the face spa.
 constexpr const char* kAfterTheContest = "GamePlaySceneSpa";
 
-// One step as the play script plays it: the gesture on its tool, then the wait for the next
-// tool's hint.
+// One step as the play script plays it: the gesture on its tool, the time from the event that
+// completes it (the touch, the last rub, the move that meets the target) until the next step's
+// tool is live (the last one's: until the reward popup opens), and the sound its first touch
+// answers with.
 struct Step {
   enum Gesture { Tap, Rub, Drag } gesture;
   const char* tool;
-  double waitAfter;
+  double nextLiveAfter;
+  const char* answer = "sounds/selection.mp3";
 };
 const Step kSteps[] = {
-    {Step::Tap, "@btn0", 16.1},
-    {Step::Tap, "@btn1", 3.1},
-    {Step::Rub, "@item0", 1.1},
-    {Step::Tap, "@item1", 10.6},
-    {Step::Tap, "@btn2", 1.6},
-    {Step::Tap, "@CerelackBg/item0", 5.1},
-    {Step::Tap, "@CerelackBg/item1", 9.1},
-    {Step::Tap, "@item2", 4.1},
-    {Step::Tap, "@item2", 4.1},
-    {Step::Tap, "@item2", 7.1},
-    {Step::Drag, "@btn3", 7.1},
-    {Step::Tap, "@btn4", 1.1},
-    {Step::Tap, "@dummyMobile", 2.1},
-    {Step::Tap, "@dummyMobile", 8.3},
+    {Step::Tap, "@btn0", 16},
+    {Step::Tap, "@btn1", 3},
+    {Step::Rub, "@item0", 1},
+    {Step::Tap, "@item1", 10.5},
+    {Step::Tap, "@btn2", 1.5},
+    {Step::Tap, "@CerelackBg/item0", 5},
+    {Step::Tap, "@CerelackBg/item1", 9},
+    {Step::Tap, "@item2", 4},
+    {Step::Tap, "@item2", 4},
+    {Step::Tap, "@item2", 7},
+    {Step::Drag, "@btn3", 7},
+    {Step::Tap, "@btn4", 1},
+    {Step::Tap, "@dummyMobile", 2, "sounds/pop3.mp3"},
+    {Step::Tap, "@dummyMobile", 6.666, "sounds/pop4.mp3"},
 };
 constexpr int kBrushStep = 2;
 constexpr int kSpoonStep = 7;
 constexpr int kPerfumeStep = 10;
 constexpr int kAllSteps = 14;
+// A step played by the test itself is waited out with some room, as it may have begun earlier.
+constexpr double kRoom = 0.1;
 
+// After SetUp the alarm clock still rings: playSteps(0) waits until the phone is live.
 class ContestAnnTest : public StationTest {
  protected:
   void SetUp() override {
@@ -60,37 +67,65 @@ class ContestAnnTest : public StationTest {
     openStation(kContest);
     host().advanceSeconds(4.6);
     host().closeInterstitial();  // it covers the game, as on a phone
-    host().advanceSeconds(kIntroSeconds - 4.6);
+    steps_.liveAfter({0, kIntroSeconds});
   }
 
   bool visible(const std::string& path) const { return node(path)->isVisible(); }
 
   // Moves over the teeth `moves` times, a little left and right of their centre.
   void brushOver(int moves) { wiggle(at("@dummy"), moves); }
-  void gesture(const Step& step) {
-    if (step.gesture == Step::Tap) {
-      host().tap(at(step.tool));
-      return;
-    }
+  // The first touch of the step's gesture; when the tool does not answer it, the finger is
+  // lifted again.
+  bool touchAnswers(const Step& step) {
+    const std::size_t before = mark();
     host().touchDown(at(step.tool));
+    if (played(step.answer, before) > 0) return true;
+    host().touchUp();
+    return false;
+  }
+  // The rest of the gesture, the finger down on its tool since the frames `touched`; the frames
+  // run before the event that completes it.
+  std::uint64_t completeGesture(const Step& step, std::uint64_t touched) {
+    std::uint64_t completing = touched;
     if (step.gesture == Step::Rub) {
-      brushOver(kCountedBrushMoves + 1);
-    } else {
+      brushOver(kCountedBrushMoves);
+      completing = framesRun();
+      brushOver(1);
+    } else if (step.gesture == Step::Drag) {
+      completing = framesRun();
       host().touchMove(at("@dummyperfume"));
     }
     host().touchUp();
+    return completing;
   }
-  // Plays on until `count` steps are done; the next one's tool is then live.
+  void gesture(const Step& step) {
+    const std::uint64_t touched = framesRun();
+    host().touchDown(at(step.tool));
+    completeGesture(step, touched);
+  }
+  // Plays on until `count` steps are done; the next one's tool (or the reward popup's buttons)
+  // is then live. Each tool is seen from both sides of the moment it goes live, where that is
+  // known: its first touch not answered a frame before, answered a frame after.
   void playSteps(int count) {
     for (; stepsDone_ < count; ++stepsDone_) {
-      gesture(kSteps[stepsDone_]);
-      host().advanceSeconds(kSteps[stepsDone_].waitAfter);
+      const Step& step = kSteps[stepsDone_];
+      const auto fromTheFirstTouch = [&](std::uint64_t& completed) {
+        const std::uint64_t touched = framesRun();
+        if (!touchAnswers(step)) return false;
+        completed = completeGesture(step, touched);
+        return true;
+      };
+      steps_.play(host(), fromTheFirstTouch, step.nextLiveAfter, step.tool);
     }
+    if (stepsDone_ == kAllSteps) awaitTheRewardPopup(steps_);
+    steps_.settle(host());
   }
-  void stepPlayedByHand() { host().advanceSeconds(kSteps[stepsDone_++].waitAfter); }
+  // The test has played the next step itself: wait for the next tool.
+  void stepPlayedByHand() { host().advanceSeconds(kSteps[stepsDone_++].nextLiveAfter + kRoom); }
 
  private:
   int stepsDone_ = 0;
+  StepChain steps_;
 };
 
 TEST_F(ContestAnnTest, TheBrushCountsMovesOverTheTeethWithASoundEvery40thAndFoamWhileOnThem) {
@@ -203,12 +238,15 @@ TEST_F(ContestAnnTest, ThePerfumeIsDoneOnTheFirstMoveThatMeetsItsTarget) {
 TEST_F(ContestAnnTest, TouchedToolsRunOnceDoNotFollowTheFingerAndIgnoreASecondTouch) {
   struct Case {
     int step;
-    const char* sound;  // heard on the touch
+    const char* sound;        // heard on the touch
+    bool showsTaken = false;  // the touch snaps its timeline to the frame that shows it taken
   };
   const Case cases[] = {
-      {0, "sounds/selection.mp3"}, {1, "sounds/selection.mp3"},  {3, "sounds/selection.mp3"},
-      {4, "sounds/selection.mp3"}, {5, "sounds/selection.mp3"},  {6, "sounds/selection.mp3"},
-      {7, "sounds/selection.mp3"}, {11, "sounds/selection.mp3"}, {12, "sounds/pop3.mp3"},
+      {0, "sounds/selection.mp3"}, {1, "sounds/selection.mp3"},
+      {3, "sounds/selection.mp3"}, {4, "sounds/selection.mp3", true},
+      {5, "sounds/selection.mp3"}, {6, "sounds/selection.mp3"},
+      {7, "sounds/selection.mp3"}, {11, "sounds/selection.mp3", true},
+      {12, "sounds/pop3.mp3"},
   };
   for (const Case& c : cases) {
     const char* tool = kSteps[c.step].tool;
@@ -219,6 +257,10 @@ TEST_F(ContestAnnTest, TouchedToolsRunOnceDoNotFollowTheFingerAndIgnoreASecondTo
     host().touchMove(kAway);
     EXPECT_NE(node(tool)->getPosition(), kAway);
     host().touchUp();
+    if (c.showsTaken) {
+      EXPECT_EQ(opacity(tool), 110) << "dimmed, as taken";
+      EXPECT_FLOAT_EQ(node(tool)->getScaleX(), 1.0f) << "its pulse is over";
+    }
     host().tap(at(tool));
     EXPECT_EQ(played(c.sound, start), 1);
     stepPlayedByHand();
@@ -237,7 +279,7 @@ TEST_F(ContestAnnTest, TheSpoonIsOfferedThreeTimesAndOnlyThenThePerfume) {
     EXPECT_EQ(node("@btn3")->getPosition(), kPerfumeRest) << "the perfume is not live yet";
     host().tap(at("@item2"));
     EXPECT_EQ(played("sounds/selection.mp3", start), 1) << "the spoon answers";
-    host().advanceSeconds(kSteps[kSpoonStep + spoonful].waitAfter);
+    host().advanceSeconds(kSteps[kSpoonStep + spoonful].nextLiveAfter + kRoom);
     EXPECT_EQ(played("sounds/eat2.mp3", start), 1);
     EXPECT_EQ(played("sounds/when-eating.mp3", start), 1);
   }
@@ -252,6 +294,7 @@ TEST_F(ContestAnnTest, TheSpoonIsOfferedThreeTimesAndOnlyThenThePerfume) {
 }
 
 TEST_F(ContestAnnTest, ToolsAnswerOnlyInTheirOwnStep) {
+  playSteps(0);
   const char* const later[] = {
       "@btn1", "@btn2", "@btn3", "@btn4", "@CerelackBg/item0", "@CerelackBg/item1", "@item2"};
   for (const char* tool : later) {
@@ -310,12 +353,10 @@ class ContestAnnLeaveTest : public ContestAnnTest,
 TEST_P(ContestAnnLeaveTest, HomeStopsTheScriptAndWritesOneNextLeavesForTheSpa) {
   const LeaveCase& c = GetParam();
   if (c.stepsBefore < 0) {
-    host().restart();
-    host().advanceSeconds(4.6);
-    host().closeInterstitial();
     host().advanceSeconds(3);
+  } else {
+    playSteps(c.stepsBefore);
   }
-  playSteps(std::max(c.stepsBefore, 0));
   if (c.toolTouched) {
     host().tap(at(kSteps[c.stepsBefore].tool));
     host().advanceSeconds(1);

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_keys.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene.h"
 #include "screens/wardrobe_station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene.h"
 #include "screens/station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -57,11 +57,12 @@ class EatingTest : public StationTest {
     host().touchMove(at("@dummyitem"));
     host().touchUp();
   }
-  // Feeds every item before meal m's first, waiting for each hint; meal m's item 0 is then live.
-  void playToMeal(int meal) {
+  // Feeds every item before item `item` of meal `meal`, waiting for each hint; that item is then
+  // live.
+  void playToMeal(int meal, int item = 0) {
     waitForFirstHint();
-    for (int m = 0; m < meal; ++m) {
-      for (int n = 0; n < 3; ++n) {
+    for (int m = 0; m <= meal; ++m) {
+      for (int n = 0; n < 3 && (m < meal || n < item); ++n) {
         feed(m, n);
         host().advanceSeconds(n < 2 ? kItemSeconds : kNextMealSeconds);
       }
@@ -135,8 +136,10 @@ TEST_F(EatingTest, AnItemLetGoElsewhereGlidesBackAndTouchesWaitHalfASecond) {
 
 // After a drop the girl chews (1 s), breathes again (4.3333 s) and the next item is hinted
 // (6.3333 s); each meal adds its eating sound and opens touches again at one of the last two.
+// After a meal's last item the third moment is the one the next meal's presentation starts at.
 struct MealCase {
   int meal;
+  int item;
   bool soundWhenBreathing;
   bool touchWhenBreathing;
 };
@@ -145,9 +148,9 @@ class EatingMealTest : public EatingTest, public ::testing::WithParamInterface<M
 
 TEST_P(EatingMealTest, TheEatingSoundAndTheReleaseComeAtTheMealsOwnMoment) {
   const MealCase& c = GetParam();
-  playToMeal(c.meal);
+  playToMeal(c.meal, c.item);
   const std::size_t from = mark();
-  feed(c.meal, 0);
+  feed(c.meal, c.item);
   host().advanceSeconds(1.1);
   EXPECT_EQ(played("sounds/girleatingsound.mp3", from), 1);
   EXPECT_FALSE(eatingSoundSince(from));
@@ -169,18 +172,39 @@ TEST_P(EatingMealTest, TheEatingSoundAndTheReleaseComeAtTheMealsOwnMoment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meals, EatingMealTest,
-                         ::testing::Values(MealCase{0, false, false}, MealCase{1, true, false},
-                                           MealCase{2, true, true}),
+                         ::testing::Values(MealCase{0, 0, false, false},
+                                           MealCase{1, 0, true, false}, MealCase{2, 0, true, true},
+                                           MealCase{0, 2, false, false},
+                                           MealCase{1, 2, true, false}),
                          [](const ::testing::TestParamInfo<MealCase>& info) {
-                           return "Meal" + std::to_string(info.param.meal);
+                           return "Meal" + std::to_string(info.param.meal) + "Item" +
+                                  std::to_string(info.param.item);
                          });
 
+// The station finishes while the exit dialog is open: the reward popup comes up under it, and
+// a tap inside the dialog's panel, where the popup's replay lies, does nothing until the dialog
+// has closed.
+TEST_F(EatingTest, ThePopupBuiltUnderTheExitDialogWaitsForItToClose) {
+  playToMeal(2, 2);
+  feed(2, 2);
+  host().pressBack();
+  host().advanceSeconds(5.5 + 1.6);  // the popup and its buttons are in
+  ASSERT_NE(node("@levelUpMenu"), nullptr);
+  EXPECT_FALSE(SettingsStore::shared().getBool(keys::kTouchState, true));
+  host().tap(at("@levelUpMenu/replay"));
+  host().advanceSeconds(1);
+  ASSERT_EQ(runningLayer(), "GamePlaySceneEating");
+  ASSERT_NE(node("@levelUpMenu"), nullptr) << "the popup is still up";
+  host().pressBack();
+  host().advanceSeconds(0.6);
+  host().tap(at("@levelUpMenu/replay"));
+  host().advanceSeconds(1);
+  EXPECT_EQ(runningLayer(), "GamePlaySceneEating");
+  EXPECT_EQ(node("@levelUpMenu"), nullptr) << "replayed: a fresh station";
+}
+
 TEST_F(EatingTest, TheDrinkOpensTheRewardPopupAndItsNextLeadsOn) {
-  playToMeal(2);
-  feed(2, 0);
-  host().advanceSeconds(kItemSeconds);
-  feed(2, 1);
-  host().advanceSeconds(kItemSeconds);
+  playToMeal(2, 2);
   std::size_t from = mark();
   feed(2, 2);
   EXPECT_EQ(played("sounds/drink.mp3", from), 1);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/node.h"
 #include "screens/station_fixture.h"
 #include "stations/station_registry.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "stations/station_registry.h"
 #include "support/headless_test.h"
+#include "support/timed_step.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -26,6 +27,8 @@ constexpr const char* kSoap = "sounds/hairStyle/soap.mp3";
 const Vec2 kHandRest{481, 492};
 const Vec2 kTrayPlaces[] = {{183, 117}, {363, 117}, {522, 117}, {742, 117}};
 const Vec2 kLeftLanding{412, 489};
+// From the fourth curler's landing move until the reward popup: its landing (1.4 s) and the clock.
+constexpr double kCurlsSet = 14.5;
 
 // Where the salon is, in the order a child meets it: each stage is reached when its tool has
 // just been armed.
@@ -126,12 +129,21 @@ class HairStyleTest : public HeadlessTest {
 
   static std::string trayCurler(int i) { return "@hairSalon/roller" + std::to_string(i); }
   static std::string wornCurler(int i) { return "@hairBone/roller" + std::to_string(i); }
-  void dragCurler(int i, Vec2 to, Vec2 grip = {}) {
+  // Drags the curler from its tray place to `to` in ten moves; the frames run before the move
+  // that brought the finger onto the head, where a held curler lands (0 when none did).
+  std::uint64_t dragCurler(int i, Vec2 to, Vec2 grip = {}) {
     host().closeInterstitial();
     const Vec2 from = at(trayCurler(i)) + grip;
+    const Rect head = boxOnScreen(node("@headDummy"));
+    std::uint64_t onTheHead = 0;
     host().touchDown(from);
-    for (int step = 1; step <= 10; ++step) host().touchMove(from + (to - from) * (step / 10.0f));
+    for (int step = 1; step <= 10; ++step) {
+      const Vec2 point = from + (to - from) * (step / 10.0f);
+      if (!onTheHead && head.containsPoint(point)) onTheHead = framesRun();
+      host().touchMove(point);
+    }
     host().touchUp();
+    return onTheHead;
   }
 
   Stage stage_ = Stage::Intro;
@@ -244,23 +256,23 @@ TEST_F(HairStyleTest, WhileACurlerLandsAndTheClockRunsEveryTouchIsRefused) {
 
   dragCurler(3, head());
   host().advanceSeconds(1.5);
-  dragCurler(4, head());
+  const TimedStep curlsSet{dragCurler(4, head()), kCurlsSet};
   // The fourth lands, then the clock runs while the curls set: 14.5 s in all.
   for (double wait : {0.5, 4.5, 7.0}) {
     host().advanceSeconds(wait);
     tap("@home");
     EXPECT_EQ(runningLayer(), "GamePlaySceneHairStyle");
   }
-  host().advanceSeconds(2.6);
+  expectTimedStep(
+      host(), curlsSet, [this] { return node("@levelUpMenu") != nullptr; }, "the reward popup");
   EXPECT_TRUE(node("@HairCurl")->isVisible());
   EXPECT_FALSE(node("@HairStraight")->isVisible());
   EXPECT_FALSE(node("@home")->isVisible());
-  EXPECT_NE(node("@levelUpMenu"), nullptr) << "the reward popup is open";
   EXPECT_EQ(pointer(), pointerAtStart_);
 }
 
 // Home leaves for the map and records the salon; next skips to the hand spa and records nothing, in
-// every state until the finale hides them.
+// every state until the finale hides them. Both leave with the selection sound.
 class HairStyleLeaveTest : public HairStyleTest,
                            public ::testing::WithParamInterface<std::tuple<Stage, bool>> {};
 
@@ -274,7 +286,9 @@ TEST_P(HairStyleLeaveTest, HomeAndNextLeaveFromEveryState) {
     host().touchMove(head());
     host().touchUp();
   }
+  const long selections = played(kSelection);
   tap(home ? "@home" : "@next");
+  EXPECT_EQ(played(kSelection), selections + 1);
   host().advanceSeconds(0.6);
   EXPECT_EQ(runningLayer(), home ? "GamePlaySceneSelection" : "GamePlaySceneHandSpa");
   EXPECT_EQ(pointer(), home ? kSalon : pointerAtStart_);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "screens/station_fixture.h"
 #include "stations/station_registry.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,7 +1,12 @@
 // The main menu: what every visit writes and tells the phone side, the music switch, the
-// entrance, the more-games link, the play button, the touch lock, and the start of the game
-// leading here.
+// entrance, the more-games link, the play button, the touch lock, the banner when its exit
+// dialog closes, and the start of the game leading here.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -57,11 +62,18 @@ TEST_F(MainMenuTest, EveryVisitResetsTheProgressAllowsBannersAndHidesTheBanner) 
   waitForFade();
   ASSERT_EQ(runningLayer(), "GamePlaySceneSelection");
   leaveOtherValues();
+  // The map's exit menu asked for a banner; its report may come during this visit, and hides it
+  // too.
+  const std::size_t sentBefore = game.sentBridgeMethods().size();
   game.tap(Vec2(40, 30));
   waitForFade();
   ASSERT_EQ(runningLayer(), "MainMenu");
   expectVisitWrites();
-  EXPECT_EQ(game.sentBridgeMethods(), (std::vector<std::string>{"hideAd", "hideAd"}));
+  const std::vector<std::string> sent = game.sentBridgeMethods();
+  const std::vector<std::string> visit(sent.begin() + static_cast<long>(sentBefore), sent.end());
+  ASSERT_FALSE(visit.empty());
+  EXPECT_EQ(std::count(visit.begin(), visit.end(), "hideAd"), static_cast<long>(visit.size()))
+      << "the second visit hides the banner and shows nothing";
 }
 
 TEST_F(MainMenuTest, BuildPutsUpTheScreenAndItsPhysicsEdges) {
@@ -131,6 +143,110 @@ TEST_F(MainMenuTest, TouchLockKeepsTheButtonsQuiet) {
   EXPECT_TRUE(game.openedUrls().empty());
   EXPECT_EQ(runningLayer(), "MainMenu");
 }
+
+// An open dialog of the overlay shields the menu under it: only its own buttons answer. Each
+// case opens the plain exit dialog (back key) or the privacy modal and taps where the dialog
+// lies over a button of the menu.
+struct ShieldCase {
+  const char* name;
+  bool privacyModal;   // else the exit dialog
+  const char* over;    // the menu's button under the tap
+  const char* inside;  // the dialog's node the tap lands in (its blank panel, or a button)
+  bool dialogStaysOpen;
+};
+
+class MainMenuShieldTest : public MainMenuTest, public ::testing::WithParamInterface<ShieldCase> {};
+
+TEST_P(MainMenuShieldTest, AnOpenDialogShieldsTheMenu) {
+  const ShieldCase& c = GetParam();
+  HeadlessHost& game = openMenu();
+  if (c.privacyModal) {
+    tapNode("@privacyBtn");
+  } else {
+    game.pressBack();
+  }
+  game.advanceSeconds(0.6);
+  const Rect a = boxOnScreen(node(c.over)), b = boxOnScreen(node(c.inside));
+  const Rect both{std::max(a.minX(), b.minX()), std::max(a.minY(), b.minY()),
+                  std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX()),
+                  std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY())};
+  ASSERT_GT(both.size.width, 0) << "the dialog lies over the button";
+  ASSERT_GT(both.size.height, 0) << "the dialog lies over the button";
+  const Vec2 point = both.center();
+  if (std::string(c.inside) == "@text") {
+    for (const char* button : {"@text/no", "@text/yes"}) {
+      ASSERT_FALSE(boxOnScreen(node(button)).containsPoint(point)) << "blank panel";
+    }
+  }
+  game.tap(point);
+  game.advanceSeconds(1.5);
+  EXPECT_EQ(runningLayer(), "MainMenu");
+  EXPECT_FALSE(Director::instance().isInTransition());
+  EXPECT_TRUE(game.openedUrls().empty());
+  EXPECT_EQ(SettingsStore::shared().getBool(keys::kIsAdShowing), c.dialogStaysOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, MainMenuShieldTest,
+    ::testing::Values(ShieldCase{"NoOverPlay", false, "@Play", "@text/no", false},
+                      ShieldCase{"BlankPanelOverPlay", false, "@Play", "@text", true},
+                      ShieldCase{"ShadeOverMoreGames", false, "@moreFun", "@exitMenu/shade", true},
+                      ShieldCase{"PrivacyShadeOverMoreGames", true, "@moreFun", "@modalShade",
+                                 true}),
+    [](const ::testing::TestParamInfo<ShieldCase>& info) { return std::string(info.param.name); });
+
+// The main menu's exit dialog closed: by the back key it hides the banner again only when the
+// menu had been shown before (the overlay copies "isOnMain" before this visit writes it) or a
+// loading flag is set (a run that ended under a loading screen leaves it); "no" always does.
+struct DialogClosing {
+  const char* name;
+  bool byBackKey;
+  bool shownBefore;
+  bool loadingFlag;
+  bool bannerHidden;
+  friend void PrintTo(const DialogClosing& c, std::ostream* os) { *os << c.name; }
+};
+
+class MainMenuDialogTest : public MainMenuTest,
+                           public ::testing::WithParamInterface<DialogClosing> {
+ protected:
+  // The dialog's buttons stay off the screen until it has come in.
+  bool dialogOnScreen() const {
+    Node* no = node("@text/no");
+    return no && Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no));
+  }
+};
+
+TEST_P(MainMenuDialogTest, ClosingHidesTheBannerAfterAnEarlierVisitOrUnderALoadingFlag) {
+  const DialogClosing& c = GetParam();
+  SettingsStore::shared().setBool(keys::kIsOnMain, c.shownBefore);
+  SettingsStore::shared().setBool(keys::kIsOnLoading, c.loadingFlag);
+  HeadlessHost& game = openMenu();
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  ASSERT_TRUE(dialogOnScreen());
+  const std::size_t mark = game.sentBridgeMethods().size();
+  if (c.byBackKey) {
+    game.pressBack();
+  } else {
+    tapNode("@text/no");
+  }
+  game.advanceSeconds(0.6);
+  EXPECT_FALSE(dialogOnScreen());
+  const std::vector<std::string> all = game.sentBridgeMethods();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(mark), all.end()),
+            c.bannerHidden ? std::vector<std::string>{"hideAd"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, MainMenuDialogTest,
+    ::testing::Values(DialogClosing{"BackKeyOnAFirstVisit", true, false, false, false},
+                      DialogClosing{"BackKeyUnderALoadingFlag", true, false, true, true},
+                      DialogClosing{"BackKeyOnALaterVisit", true, true, false, true},
+                      DialogClosing{"NoOnAFirstVisit", false, false, false, true}),
+    [](const ::testing::TestParamInfo<DialogClosing>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(MainMenuTest, GameStartsOnTheMainMenuAfterTheFirstStartSceneAndTheSplash) {
   HeadlessHost& game = startGame();

@@ -1,8 +1,8 @@
 // The make-up station: the same tray as the wardrobe, its own face items, the lipstick that
 // moves the upper lip into place, and next leading on to the dress-up station.
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "screens/wardrobe_station_fixture.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,7 +1,6 @@
 // The sound mixin: the music switch, effects, and the sound button with its particle effect.
 #include <gtest/gtest.h>
 
-#include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/recording_audio_engine.h"
 #include "engine/platform/settings_store.h"
@@ -14,6 +13,7 @@
 #include "scenes/scene_factory.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "vocabulary/settings_keys.h"
 
 class NavigationTest : public HeadlessTest {
  protected:

@@ -41,9 +41,9 @@ TEST_F(HeadlessTest, EveryBuiltStationLooksTheSameOnBothPainters) {
               << " pixels differ, " << d.beyondEdges
               << " beyond an edge (largest channel difference " << d.worstChannel << "), "
               << gles->stats().drawCalls << " draw calls\n";
-    // Scaled pictures pick their nearest texels at slightly other places on each painter, and
-    // piled-up translucent particles add those up: a quarter of a percent, where a missing or
-    // misplaced picture would show thousands of pixels.
+    // Outlines of turned pictures lie up to a texel apart (SDL's software triangles take the
+    // nearest texel, GL blends), and piled-up translucent particles add their small differences:
+    // a quarter of a percent, where a missing or misplaced picture would show thousands of pixels.
     EXPECT_LE(d.beyondEdges, d.pixels / 400);
     EXPECT_GT(gles->stats().drawCalls, 0);
     ++compared;

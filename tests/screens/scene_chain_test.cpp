@@ -1,13 +1,13 @@
 // The scene base chain: the factory, the touch lock, the scene change and the motion helpers.
 #include <gtest/gtest.h>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "scenes/load_ad.h"
 #include "scenes/scene_factory.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -68,6 +68,29 @@ TEST_F(SceneChainTest, TouchLockIsOneSwitchThatEveryConstructionReopens) {
   Ref<ProbeScreen> next = createInitialised<ProbeScreen>();
   EXPECT_TRUE(first->isSceneTouchEnable()) << "building a screen opens the lock";
   EXPECT_TRUE(SettingsStore::shared().getBool(keys::kTouchState));
+}
+
+TEST_F(SceneChainTest, AHeldLockOpensOnlyOnceItsHolderLetsGo) {
+  start();
+  ProbeScreen* screenUnder = screen();
+  Ref<ProbeScreen> dialog = createInitialised<ProbeScreen>();
+  dialog->holdSceneTouch();
+  EXPECT_FALSE(screenUnder->isSceneTouchEnable());
+  screenUnder->enableSceneTouch();
+  dialog->enableSceneTouch();
+  Ref<ProbeScreen> builtUnder = createInitialised<ProbeScreen>();
+  EXPECT_FALSE(screenUnder->isSceneTouchEnable()) << "no enable and no new screen opens it";
+  dialog->releaseSceneTouch();
+  EXPECT_FALSE(screenUnder->isSceneTouchEnable()) << "letting go leaves it locked";
+  screenUnder->enableSceneTouch();
+  EXPECT_TRUE(screenUnder->isSceneTouchEnable());
+
+  dialog->holdSceneTouch();
+  dialog.reset();
+  host().advanceFrames(
+      1);  // the release pool lets it go: destroyed while holding, it holds nothing
+  screenUnder->enableSceneTouch();
+  EXPECT_TRUE(screenUnder->isSceneTouchEnable());
 }
 
 TEST_F(SceneChainTest, BothSceneChangesFadeForHalfASecond) {

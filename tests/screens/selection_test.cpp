@@ -1,5 +1,6 @@
 // The station map: the hand pointer placed by the stored progress, station buttons answering on
-// touch-down and only once, the touch lock, stations that are not built yet, and home.
+// touch-down and only once, the touch lock, stations that are not built yet, home, and the exit
+// dialog on the back key.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -126,6 +127,28 @@ TEST_F(SelectionTest, StationThatIsNotBuiltLeadsBackToTheMap) {
   game.tap(centreOnScreen(node(button(4))));
   waitForFade();
   EXPECT_EQ(runningLayer(), "GamePlayScenceMakeUp") << "the new map answers again";
+}
+
+// The back key opens the exit dialog over the map, as over the stations; while it is open
+// neither a station button nor home answers, and "no" gives the map back half a second later.
+TEST_F(SelectionTest, TheBackKeyOpensTheExitDialog) {
+  HeadlessHost& game = openMap();
+  game.advanceSeconds(0.5);
+  game.pressBack();
+  game.advanceSeconds(0.6);
+  Node* no = node("@exitMenu/text/no");
+  ASSERT_NE(no, nullptr);
+  EXPECT_TRUE(Rect(0, 0, 960, 640).containsPoint(centreOnScreen(no))) << "the dialog is in";
+  game.tap(centreOnScreen(node(button(4))));
+  game.tap(Vec2(60, 52));  // home
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlaySceneSelection");
+  EXPECT_EQ(timesLogged("touch is working"), 0);
+  game.tap(centreOnScreen(no));
+  game.advanceSeconds(0.6);
+  game.tap(centreOnScreen(node(button(4))));
+  waitForFade();
+  EXPECT_EQ(runningLayer(), "GamePlayScenceMakeUp");
 }
 
 TEST_F(SelectionTest, HomeLeadsToTheMainMenuAndLeavesTheStationsAlone) {

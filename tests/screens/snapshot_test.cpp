@@ -112,7 +112,7 @@ TEST_F(SnapshotTest, ReplayAlwaysLeadsToTheCakeStation) {
 TEST_F(SnapshotTest, UnreadablePhotoLeavesTheItemsWorking) {
   HeadlessHost& game = openSnapshot(false);
   StrictMode::clearMisses();  // the missing photo, on purpose
-  EXPECT_EQ(timesLogged("snapshot:"), 1);
+  EXPECT_EQ(timesLogged("SNAPSHOT:"), 1);
   game.tap(Vec2(84, 220));
   waitForFade();
   EXPECT_EQ(runningLayer(), "MainMenu");

@@ -4,10 +4,11 @@
 // and next in the station's states.
 #include <algorithm>
 
-#include "app/settings_keys.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene.h"
 #include "screens/station_fixture.h"
+#include "support/timed_step.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -24,27 +25,34 @@ const Vec2 kCottonStickRest{745.52f, 107.23f};
 // Where next (and the popup's next) lead: the hair salon.
 constexpr const char* kAfterTheSpa = "GamePlaySceneHairStyle";
 
-// One step as the play script plays it: the gesture on its tool, then the wait for the next
-// tool's hint.
+// One step as the play script plays it: the gesture on its tool, the time from the event that
+// completes it (the touch, the rub that finishes the wipe, the move that meets the target) until
+// the next step's tool is live (the last one's: until the reward popup opens), and the sound its
+// first touch answers with (none: the tool follows the finger away instead).
 struct Step {
   enum Gesture { Rub, Tap, Drag } gesture;
   const char* tool;
   const char* zone;
-  double waitAfter;
+  double nextLiveAfter;
+  const char* answer = "sounds/selection.mp3";
 };
+constexpr const char* kShowerRun = "sounds/showerrun.mp3";
 const Step kSteps[] = {
-    {Step::Rub, "@btn0", "@facedummyitem", 2.6},
-    {Step::Tap, "@shower", nullptr, 6.1},
-    {Step::Rub, "@towel", "@facedummyitem", 2.6},
-    {Step::Rub, "@btn1", "@facedummyitem", 2.6},
-    {Step::Tap, "@shower", nullptr, 6.1},
-    {Step::Rub, "@towel", "@facedummyitem", 7.1},
-    {Step::Rub, "@item0", "@dust", 3.1},
-    {Step::Tap, "@item1", nullptr, 6.6},
-    {Step::Tap, "@item2", nullptr, 9.1},
-    {Step::Drag, "@Darkcircleremover", "@darkcircles0", 5.1},
-    {Step::Drag, "@Darkcircleremover", "@darkcircles1", 9.1},
+    {Step::Rub, "@btn0", "@facedummyitem", 2.5},
+    {Step::Tap, "@shower", nullptr, 6, kShowerRun},
+    {Step::Rub, "@towel", "@facedummyitem", 2.5},
+    {Step::Rub, "@btn1", "@facedummyitem", 2.5},
+    {Step::Tap, "@shower", nullptr, 6, kShowerRun},
+    {Step::Rub, "@towel", "@facedummyitem", 6},
+    {Step::Rub, "@item0", "@dust", 3},
+    {Step::Tap, "@item1", nullptr, 6.5},
+    {Step::Tap, "@item2", nullptr, 9},
+    {Step::Drag, "@Darkcircleremover", "@darkcircles0", 3.5, nullptr},
+    {Step::Drag, "@Darkcircleremover", "@darkcircles1", 7.5, nullptr},
 };
+constexpr int kAllSteps = 11;
+// A step played by the test itself is waited out with some room, as it may have begun earlier.
+constexpr double kRoom = 0.1;
 
 class SpaTest : public StationTest {
  protected:
@@ -57,22 +65,46 @@ class SpaTest : public StationTest {
 
   // Moves over the zone `moves` times, a little left and right of its centre.
   void moveOver(const std::string& zone, int moves) { wiggle(at(zone), moves); }
-  void play(const Step& step) {
-    if (step.gesture == Step::Tap) {
-      host().tap(at(step.tool));
-    } else {
-      host().touchDown(at(step.tool));
-      moveOver(step.zone, step.gesture == Step::Rub ? 260 : 1);
-      host().touchUp();
+  // The step's gesture, from its first touch; false (the finger lifted again) when the tool does
+  // not answer that touch. `completed` gets the frames run before the event that completes it.
+  bool gestureAnswers(const Step& step, std::uint64_t& completed) {
+    Node* tool = node(step.tool);
+    const Vec2 rest = tool->getPosition();
+    const std::size_t before = mark();
+    completed = framesRun();
+    host().touchDown(at(step.tool));
+    if (!step.answer) host().touchMove(kAway);
+    const bool answered =
+        step.answer ? played(step.answer, before) > 0 : tool->getPosition() == kAway;
+    if (answered && step.gesture == Step::Drag) {
+      completed = framesRun();
+      host().touchMove(at(step.zone));
     }
-    host().advanceSeconds(step.waitAfter);
+    if (answered && step.gesture == Step::Rub) {
+      // A finished wipe puts its tool back in its place at once.
+      for (int moves = 0; moves < 400 && (moves == 0 || tool->getPosition() != rest); ++moves) {
+        completed = framesRun();
+        moveOver(step.zone, 1);
+      }
+    }
+    host().touchUp();
+    return answered;
   }
-  // Plays on until `count` steps are done; the next one's tool is then live.
+  // Plays on until `count` steps are done; the next one's tool (or the reward popup's buttons)
+  // is then live. Each tool after the first is seen from both sides of the moment it goes live:
+  // its first touch not answered a frame before, answered a frame after.
   void playSteps(int count) {
-    for (; stepsDone_ < count; ++stepsDone_) play(kSteps[stepsDone_]);
+    for (; stepsDone_ < count; ++stepsDone_) {
+      const Step& step = kSteps[stepsDone_];
+      steps_.play(
+          host(), [&](std::uint64_t& completed) { return gestureAnswers(step, completed); },
+          step.nextLiveAfter, step.tool);
+    }
+    if (stepsDone_ == kAllSteps) awaitTheRewardPopup(steps_);
+    steps_.settle(host());
   }
   // The test has played the next step itself: wait for the hint of the one after.
-  void stepPlayedByHand() { host().advanceSeconds(kSteps[stepsDone_++].waitAfter); }
+  void stepPlayedByHand() { host().advanceSeconds(kSteps[stepsDone_++].nextLiveAfter + kRoom); }
   void expectAt(const std::string& path, Vec2 place, float scale) const {
     EXPECT_NEAR(node(path)->getPositionX(), place.x, 0.01) << path;
     EXPECT_NEAR(node(path)->getPositionY(), place.y, 0.01) << path;
@@ -81,6 +113,7 @@ class SpaTest : public StationTest {
 
  private:
   int stepsDone_ = 0;
+  StepChain steps_;
 };
 
 TEST_F(SpaTest, AMaskIsOnAtThe241stMoveOverTheFaceWithARubbingSoundEvery40th) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_keys.h"
 #include "engine/document/timeline.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/menu.h"
 #include "screens/station_fixture.h"
 #include "stations/stage.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -183,6 +183,51 @@ TEST_F(StageTest, AFilledAndClearedSlotRefillsToItsFullSize) {
   host().advanceSeconds(0.5);
   EXPECT_FLOAT_EQ(scale("@danceBtn/opt_0/sprite"), 1);
   EXPECT_FLOAT_EQ(scale("@danceBtn/opt_0/cross"), 0.8f);
+}
+
+TEST_F(StageTest, ASlotBeingClearedOrEmptyDoesNotAnswer) {
+  playTo(State::Composing);
+  place(1);
+  tapNode("@danceBtn/opt_0");
+  tapNode("@danceBtn/opt_0");  // its picture is still shrinking away
+  host().advanceSeconds(0.4);
+  tapNode("@danceBtn/opt_0");  // empty
+  host().advanceSeconds(0.4);
+  EXPECT_FLOAT_EQ(scale("@danceBtn/opt_0/sprite"), 0);
+  EXPECT_FLOAT_EQ(scale("@danceBtn/btn_1/tick"), 0);
+  EXPECT_FLOAT_EQ(scale("@danceBtn/tickBtn"), 0);
+  place(1);
+  EXPECT_FLOAT_EQ(scale("@danceBtn/opt_0/sprite"), 1) << "the move goes back into its slot";
+  EXPECT_FLOAT_EQ(scale("@danceBtn/btn_1/tick"), 1);
+}
+
+// A child drums on the tray: moves and slots in every rhythm, from one frame apart to a few
+// tenths of a second. Nothing crashes, and once the taps stop each move is ticked exactly when
+// a slot holds it.
+TEST_F(StageTest, NoRhythmOfTapsOnTheTrayBreaksIt) {
+  playTo(State::Composing);
+  const std::vector<std::string> tray{"@danceBtn/btn_0", "@danceBtn/btn_1", "@danceBtn/btn_2",
+                                      "@danceBtn/opt_0", "@danceBtn/opt_1", "@danceBtn/opt_2"};
+  unsigned seed = 12345;  // a fixed walk, the same on every run
+  auto next = [&seed](unsigned below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  for (int tap = 0; tap < 600; ++tap) {
+    tapNode(tray[next(static_cast<unsigned>(tray.size()))]);
+    host().advanceFrames(static_cast<int>(next(10)));
+  }
+  host().advanceSeconds(1);
+  for (int m = 0; m < kStageMoves; ++m) {
+    bool inASlot = false;
+    for (int s = 0; s < kStageSlots; ++s) {
+      const std::string slot = "@danceBtn/opt_" + std::to_string(s) + "/sprite";
+      inASlot = inASlot ||
+                (scale(slot) == 1 && picture(slot) == "Decoration/d_" + std::to_string(m) + ".png");
+    }
+    EXPECT_EQ(scale("@danceBtn/btn_" + std::to_string(m) + "/tick"), inASlot ? 1 : 0)
+        << "move " << m;
+  }
 }
 
 TEST_F(StageTest, OneMoveInTheSecondSlotPlaysEveryThreeAndAThirdSeconds) {

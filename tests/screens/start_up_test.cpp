@@ -1,9 +1,13 @@
 // Start-up: the start sequence, the launch defaults, and what survives a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "app/app_delegate.h"
 #include "app/policy.h"
-#include "app/settings_keys.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/recording_audio_engine.h"
@@ -11,6 +15,7 @@
 #include "engine/scene/director.h"
 #include "support/disk_faults.h"
 #include "support/headless_test.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 
@@ -157,6 +162,46 @@ TEST_F(StartUpTest, BackgroundStopsOnlyTheFrameLoop) {
   game.foreground();
   game.advanceFrames(1);
   EXPECT_EQ(Director::instance().getTotalFrames(), frames + 1);
+}
+
+// What a run killed while writing a picture leaves behind is removed at the next start: only the
+// temporary files of the game's own pictures, only in its data directory, only plain files.
+TEST_F(StartUpTest, TheStartRemovesTheLeftoversOfTheGamesOwnPicturesOnly) {
+  namespace fs = std::filesystem;
+  const fs::path data = dataDir();
+  const std::vector<std::string> leftovers = {".GalleryImageName.png.a1B2c3",
+                                              ".exitImage.png.Zz9Yy8", ".adImage.png.000000",
+                                              ".newImage.png.qwErty"};
+  const std::vector<std::string> kept = {
+      "exitImage.png",           // the picture itself
+      ".exitImage.png.a1B2c",    // five characters, not mkstemp's six
+      ".exitImage.png.a1B2c3d",  // seven
+      ".exitImage.png.a1-2c3",   // not letters and digits
+      ".other.png.a1B2c3",       // not a picture of the game
+      "exitImage.png.a1B2c3",    // not hidden
+      ".exitImage.png.link01",   // a link, not a file the game wrote
+      "sub",                     // a folder
+  };
+  for (const std::string& name : leftovers) std::ofstream(data / name) << "half a picture";
+  for (const std::string& name : kept) {
+    if (name == "sub") {
+      fs::create_directory(data / name);
+      std::ofstream(data / name / ".exitImage.png.a1B2c3") << "in a folder below";
+    } else if (name == ".exitImage.png.link01") {
+      fs::create_symlink(data / "exitImage.png", data / name);
+    } else {
+      std::ofstream(data / name) << "kept";
+    }
+  }
+
+  HeadlessHost& game = startHost(gameFactory());
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (const std::string& name : kept)
+    EXPECT_TRUE(fs::exists(fs::symlink_status(data / name))) << name;
+  EXPECT_TRUE(fs::exists(data / "sub/.exitImage.png.a1B2c3"));
+  std::size_t told = 0;
+  for (const std::string& line : game.logLines()) told += line.rfind("FILES: removed ", 0) == 0;
+  EXPECT_EQ(told, leftovers.size());
 }
 
 }  // namespace

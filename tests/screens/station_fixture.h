@@ -1,6 +1,6 @@
 // StationTest: the headless fixture for one station, opened straight from the game's own
 // application (as "--station N" does): nodes by path, taps on them, the sounds started since a
-// mark and the running screen.
+// mark, the running screen and the reward popup at the end.
 #pragma once
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 #include "app/app_delegate.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
+#include "stations/guide.h"
 #include "stations/station_registry.h"
 #include "support/headless_test.h"
+#include "support/timed_step.h"
 
 class StationTest : public HeadlessTest {
  protected:
@@ -56,10 +58,17 @@ class StationTest : public HeadlessTest {
     const std::vector<std::string> sounds = soundsSince(mark);
     return std::count(sounds.begin(), sounds.end(), sound);
   }
-  // Sounds started from `mark` on (an index into startedSounds()).
+  // The station's own sounds started from `mark` on (an index into startedSounds()). The
+  // guidance's nudges and gentle answers are told apart by their folder and left out: they come
+  // whenever a child waits or touches a look-alike, and the guidance's own tests read them.
   std::vector<std::string> soundsSince(std::size_t mark) const {
     const std::vector<std::string> all = host().startedSounds();
-    return {all.begin() + static_cast<long>(std::min(mark, all.size())), all.end()};
+    std::vector<std::string> own;
+    for (auto it = all.begin() + static_cast<long>(std::min(mark, all.size())); it != all.end();
+         ++it) {
+      if (!startsWith(*it, guideSounds::kFolder)) own.push_back(*it);
+    }
+    return own;
   }
   static bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -67,4 +76,14 @@ class StationTest : public HeadlessTest {
   std::string runningLayer() const {
     return mainLayerClassName(engine::Director::instance().getRunningScene());
   }
+
+  // The reward popup that the station's last step opens: its opening seen from both sides when
+  // that step is under way in `steps`, then the wait until its buttons have come in.
+  void awaitTheRewardPopup(StepChain& steps) {
+    if (!steps.underWay()) return;
+    steps.settle(
+        host(), [this] { return node("@levelUpMenu") != nullptr; }, "the reward popup");
+    host().advanceSeconds(kRewardPopupComesIn);
+  }
+  static constexpr double kRewardPopupComesIn = 1.6;
 };

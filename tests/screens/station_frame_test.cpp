@@ -3,7 +3,6 @@
 // banner, the step scripts, the rubbing move and the station table.
 #include <algorithm>
 
-#include "app/settings_keys.h"
 #include "engine/core/release_pool.h"
 #include "engine/core/strict_mode.h"
 #include "engine/platform/settings_store.h"
@@ -16,6 +15,7 @@
 #include "stations/tool_board.h"
 #include "stations/touch_tools.h"
 #include "support/station_table_with_a_gap.h"
+#include "vocabulary/settings_keys.h"
 
 using namespace engine;
 

@@ -1,9 +1,11 @@
 // The tool board on a bare layer: the counting of rubs (one and two legs, one and two targets,
 // a sound every N counted moves), a drag let go (snap with a refusal, or a glide), a hold that
-// pauses and resumes, and taps in row order with and without ending the tests or a condition.
+// pauses and resumes, taps in row order with and without ending the tests or a condition, and
+// what the board guides to next (and which look-alike touched out of turn it reports).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -182,6 +184,34 @@ TEST_F(ToolBoardTest, ADragLetGoSnapsBackAndRefusesOrGlidesBack) {
   EXPECT_EQ(glider->getPosition(), Vec2(200, 100));
 }
 
+// Picked up again at once, the tool follows the finger: its glide back and what was to follow
+// the let-go (its idle hint) are called off, and a refusal still ends.
+TEST_F(ToolBoardTest, APickUpCancelsTheGlideBackAndWhatFollowsTheLetGo) {
+  Node* tool = box({200, 100});
+  int hints = 0;
+  const int row = board_->add({.node = tool,
+                               .gesture = Gesture::Drag,
+                               .refuseSeconds = 0.1,
+                               .afterLetGo = Steps().wait(0.2).call([&hints] { ++hints; })});
+  board_->arm(row);
+  board_->began({200, 100});
+  board_->moved({300, 500});
+  board_->ended();
+  host().advanceSeconds(0.15);  // gliding back, no longer refusing
+  EXPECT_FALSE(board_->isRefusing());
+  board_->began(tool->getPosition());
+  board_->moved({700, 400});
+  host().advanceSeconds(1);
+  EXPECT_EQ(tool->getPosition(), Vec2(700, 400));
+  EXPECT_EQ(hints, 0);
+  board_->ended();
+  EXPECT_TRUE(board_->isRefusing()) << "let go again: refused again";
+  host().advanceSeconds(0.6);
+  EXPECT_FALSE(board_->isRefusing());
+  EXPECT_EQ(tool->getPosition(), Vec2(200, 100));
+  EXPECT_EQ(hints, 1) << "the second let-go's hint";
+}
+
 TEST_F(ToolBoardTest, ADragMeetingItsTargetIsDoneByBoxOrByFingerPoint) {
   Node* target = box(kZone);
   const int byBox =
@@ -246,6 +276,35 @@ TEST_F(ToolBoardTest, AHoldPausesWhenLiftedAndResumesForWhatIsLeft) {
   EXPECT_FALSE(board_->isArmed(tool));
 }
 
+TEST_F(ToolBoardTest, AToolHiddenOrScaledToZeroDoesNotAnswer) {
+  Node* holder = box(kZone);
+  Node* tool = Node::create();  // over the holder's centre
+  tool->setContentSize({20, 20});
+  tool->setAnchorPoint({0.5f, 0.5f});
+  tool->setPosition(20, 20);
+  holder->addChild(tool);
+  int taps = 0;
+  const int row = board_->add({.node = tool, .staysArmed = true, .onTouch = [&taps] { ++taps; }});
+  board_->arm(row);
+  const struct {
+    const char* what;
+    std::function<void(bool off)> set;
+  } cases[] = {
+      {"hidden", [&](bool off) { tool->setVisible(!off); }},
+      {"its holder hidden", [&](bool off) { holder->setVisible(!off); }},
+      // Its box is then the one point at its centre, where the touch lands.
+      {"scaled to 0", [&](bool off) { tool->setScale(off ? 0 : 1); }},
+  };
+  for (const auto& c : cases) {
+    taps = 0;
+    c.set(true);
+    EXPECT_EQ(board_->began(kZone).tool, -1) << c.what;
+    c.set(false);
+    EXPECT_EQ(board_->began(kZone).tool, row) << c.what << ": back";
+    EXPECT_EQ(taps, 1) << c.what;
+  }
+}
+
 TEST_F(ToolBoardTest, TapsAnswerInRowOrderUntilOneEndsTheTests) {
   std::vector<int> order;
   auto tap = [&](int id, bool endsTests, bool staysArmed) {
@@ -273,6 +332,43 @@ TEST_F(ToolBoardTest, TapsAnswerInRowOrderUntilOneEndsTheTests) {
   EXPECT_EQ(board_->began(kAway).tool, -1);
   slotFilled = true;
   EXPECT_EQ(board_->began(kZone).tool, slot);
+}
+
+// The guide: the first armed row a finger can be sent to, a step of the chain before a bar that
+// stays armed, and for a rub the first of its targets not yet done.
+TEST_F(ToolBoardTest, TheGuideIsTheArmedStepOnTheScreenBeforeABarThatStaysArmed) {
+  const Vec2 left{300, 300};
+  const Vec2 right{700, 300};
+  const int bar = board_->add({.node = box({100, 500}), .staysArmed = true});
+  const int offScreen = board_->add({.node = box({1300, 300})});
+  Node* toenails[] = {box(left), box(right)};
+  const int polish = board_->add({.node = box(kAway),
+                                  .gesture = Gesture::Rub,
+                                  .rubs = {{toenails[0], toenails[0], {{Rub::Clear, 250}}, 0},
+                                           {toenails[1], toenails[1], {{Rub::Clear, 250}}, 0}}});
+  EXPECT_EQ(board_->guide(), Guide{}) << "nothing armed";
+  for (int tool : {bar, offScreen}) board_->arm(tool);
+  EXPECT_EQ(board_->guide().touch, board_->row(bar).node) << "the step is off the screen";
+  board_->arm(polish);
+  EXPECT_EQ(board_->guide(),
+            (Guide{.touch = board_->row(polish).node, .to = toenails[0], .gesture = Gesture::Rub}));
+  board_->began(kAway);
+  for (int i = 0; i < 10; ++i) board_->moved(left);
+  EXPECT_EQ(board_->guide().to, toenails[1]) << "the first toenail is done";
+  board_->ended();
+  board_->row(polish).node->setVisible(false);
+  EXPECT_EQ(board_->guide().touch, board_->row(bar).node) << "a hidden tool is not guided to";
+}
+
+TEST_F(ToolBoardTest, ALookAlikeTouchedOutOfItsTurnIsReportedOnlyWhenItAnswersGently) {
+  const int served = board_->add({.node = box(kZone), .answersGentlyOutOfTurn = true});
+  const int plain = board_->add({.node = box(kAway)});
+  const ToolBoard::Answer early = board_->began(kZone);
+  EXPECT_EQ(early.tool, -1);
+  EXPECT_EQ(early.outOfTurn, served);
+  EXPECT_EQ(board_->began(kAway).outOfTurn, -1) << plain << " answers nothing out of turn";
+  board_->arm(served);
+  EXPECT_EQ(board_->began(kZone).outOfTurn, -1) << "in its turn it answers as a step";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/core/strict_mode.h"
 #include "engine/platform/settings_store.h"
@@ -14,6 +15,36 @@
 namespace fs = std::filesystem;
 using namespace engine;
 
+namespace {
+
+// Ends the running test at its first failed check: the rest of it would go on driving a game
+// whose scene may have changed under it, and a crash there loses every later test's report.
+// Google Test reports the exception as one more failure and still runs TearDown; thrown from
+// SetUp, it also keeps the test body from running.
+class StopAtFirstFailure : public ::testing::EmptyTestEventListener {
+ public:
+  static StopAtFirstFailure& installed() {
+    static StopAtFirstFailure* listener = [] {
+      auto* made = new StopAtFirstFailure;  // the listener list owns it
+      ::testing::UnitTest::GetInstance()->listeners().Append(made);
+      return made;
+    }();
+    return *listener;
+  }
+  void arm(bool on) { armed_ = on; }
+
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!armed_ || !result.failed()) return;
+    armed_ = false;  // the report of the exception itself must not throw again
+    throw std::runtime_error("a failed check stops the test");
+  }
+
+ private:
+  bool armed_ = false;
+};
+
+}  // namespace
+
 void HeadlessTest::SetUp() {
   const char* base = std::getenv("MB_TEST_TMP");
   std::string pattern = (base ? fs::path(base) : fs::temp_directory_path()) / "headless-XXXXXX";
@@ -23,9 +54,11 @@ void HeadlessTest::SetUp() {
   resetEngineState();
   StrictMode::clearMisses();
   StrictMode::setEnabled(true);
+  StopAtFirstFailure::installed().arm(true);
 }
 
 void HeadlessTest::TearDown() {
+  StopAtFirstFailure::installed().arm(false);
   host_.reset();
   resetEngineState();
   expectNoAssetMisses();

@@ -2,7 +2,9 @@
 // host. Each test gets a fresh temporary writable directory with a fresh settings store in it,
 // the built asset pack (MB_ASSETS, else build/assets), a reset director and event dispatcher,
 // and strict asset mode on with no misses recorded. A test fails when it leaves strict-mode
-// misses behind; a test that provokes misses on purpose clears them itself.
+// misses behind; a test that provokes misses on purpose clears them itself. A failed check
+// stops the test at once (its TearDown still runs), so it never goes on using nodes of a scene
+// that has changed under it.
 //
 //   TEST_F(HeadlessTest, PlayOpensTheStationMap) {
 //     HeadlessHost& game = startHost();

@@ -38,21 +38,31 @@ int channelDistance(uint32_t a, uint32_t b) {
 // edge may land two pixels from where GL puts it.
 constexpr int kEdgeReach = 2;
 
-// Whether the pixel at (x, y) of `frame` is near some pixel of `other` within kEdgeReach of it.
+// Whether the pixel at (x, y) of `frame` could come from `other` around it: each channel within
+// the range that channel takes in `other` within kEdgeReach (widened by the tolerance). Both
+// painters filter linearly, so a pixel on an outline is a blend of the texels beside it, sampled
+// at slightly other places by each painter (and SDL's software triangles, which take the nearest
+// texel, put the outline up to a texel away): a blend lies between the colours around it. A
+// missing, misplaced or wrongly coloured picture falls outside that range over its whole area.
 bool matchesAround(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& other, int x,
                    int y, int width, int height) {
   const uint32_t pixel = frame[static_cast<std::size_t>(y) * width + x];
-  for (int dy = -kEdgeReach; dy <= kEdgeReach; ++dy) {
-    for (int dx = -kEdgeReach; dx <= kEdgeReach; ++dx) {
-      const int nx = x + dx, ny = y + dy;
-      if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-      if (channelDistance(pixel, other[static_cast<std::size_t>(ny) * width + nx]) <=
-          kChannelTolerance) {
-        return true;
+  for (int shift : {0, 8, 16}) {
+    int low = 255, high = 0;
+    for (int dy = -kEdgeReach; dy <= kEdgeReach; ++dy) {
+      for (int dx = -kEdgeReach; dx <= kEdgeReach; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+        const int value =
+            static_cast<int>((other[static_cast<std::size_t>(ny) * width + nx] >> shift) & 0xFF);
+        low = std::min(low, value);
+        high = std::max(high, value);
       }
     }
+    const int value = static_cast<int>((pixel >> shift) & 0xFF);
+    if (value < low - kChannelTolerance || value > high + kChannelTolerance) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace

@@ -262,6 +262,48 @@ TEST_F(ActionTest, MotionActionsInterpolateFromTheStateAtStart) {
   EXPECT_EQ(fader->getOpacity(), 255);
 }
 
+// A move by is relative: a node put somewhere else while one runs goes on from there, the first
+// round of a loop as much as the later ones.
+TEST_F(ActionTest, AMoveByCarriesOnFromWhereTheNodeWasPut) {
+  Node* once = addNode();
+  Node* bobbing = addNode();
+  once->runAction(MoveBy::create(1, {30, 0}));
+  bobbing->runAction(RepeatForever::create(
+      Sequence::create({MoveBy::create(1, {0, -5}), MoveBy::create(1, {0, 5})})));
+  runFrames(15);  // halfway
+  EXPECT_NEAR(once->getPositionX(), 15, 1e-3);
+  once->setPosition(100, 50);
+  bobbing->setPosition(783, 355);
+  runFrames(15);
+  EXPECT_NEAR(once->getPositionX(), 115, 1e-3);
+  EXPECT_NEAR(once->getPositionY(), 50, 1e-3);
+  // Put there halfway down, it ends that leg 2.5 lower and bobs 5 points from there.
+  float lowest = 1000, highest = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    runFrames(1);
+    EXPECT_NEAR(bobbing->getPositionX(), 783, 1e-3) << frame;
+    lowest = std::min(lowest, bobbing->getPositionY());
+    highest = std::max(highest, bobbing->getPositionY());
+  }
+  EXPECT_NEAR(lowest, 352.5, 1e-3);
+  EXPECT_NEAR(highest, 357.5, 1e-3);
+}
+
+// A rotate by is relative like a move by: a wobble there and back on a node that something else
+// turns meanwhile leaves it where the other turned it.
+TEST_F(ActionTest, ARotateByTurnsOnTopOfWhatElseTurnsTheNode) {
+  Node* wobbling = addNode();
+  wobbling->runAction(Sequence::create({RotateBy::create(0.5, 10), RotateBy::create(0.5, -10)}));
+  runFrames(15);
+  EXPECT_NEAR(wobbling->getRotation(), 10, 1e-3);
+  wobbling->setRotation(30);  // a timeline turns it
+  runFrames(8);
+  EXPECT_NEAR(wobbling->getRotation(), 30 - 8 * 10.0 / 15, 1e-3);
+  runFrames(7);
+  EXPECT_NEAR(wobbling->getRotation(), 20, 1e-3);
+  EXPECT_EQ(wobbling->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, InstantActionsShowHidePlaceAndRemove) {
   Node* child = addNode();
   WeakRef<Node> weak = child;

@@ -16,9 +16,9 @@ CommandLine parse(std::vector<const char*> arguments) {
 }
 
 TEST(CommandLine, ReadsTheOptions) {
-  const CommandLine line =
-      parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7", "--data-dir", "d",
-             "--assets", "p", "--frames", "30", "--renderer", "gles"});
+  const CommandLine line = parse({"--headless", "--script", "a.play", "--shots", "s", "--seed", "7",
+                                  "--data-dir", "d", "--assets", "p", "--frames", "30",
+                                  "--renderer", "gles", "--screen", "snapshot", "--invariants"});
   EXPECT_TRUE(line.errors.empty());
   EXPECT_TRUE(line.headless);
   EXPECT_FALSE(line.help);
@@ -29,9 +29,12 @@ TEST(CommandLine, ReadsTheOptions) {
   EXPECT_EQ(line.assetsDir, "p");
   EXPECT_EQ(line.frames, 30u);
   EXPECT_EQ(line.renderer, WindowRenderer::Gles);
+  EXPECT_EQ(line.screen, "snapshot");
+  EXPECT_TRUE(line.invariants);
   EXPECT_EQ(parse({}).renderer, WindowRenderer::Software) << "the default";
   EXPECT_TRUE(parse({"--headless", "--draw-every-frame"}).drawEveryFrame);
   EXPECT_FALSE(parse({"--headless"}).drawEveryFrame) << "the default";
+  EXPECT_FALSE(parse({}).invariants);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
 }
@@ -62,9 +65,13 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   const std::map<std::vector<const char*>, std::string> bad = {
       {{"--window"}, "unknown option --window"},
       {{"-x"}, "unknown option -x"},
+      {{"--sation", "6"}, "unknown option --sation (did you mean --station?)"},
+      {{"headless"}, "unexpected argument \"headless\" (did you mean --headless?)"},
+      {{"game.play"}, "unexpected argument \"game.play\" (options start with --)"},
       {{"--script"}, "--script needs FILE"},
       {{"--station", "0"}, "bad value for --station: \"0\" (1 to 10)"},
       {{"--station", "11"}, "bad value for --station: \"11\" (1 to 10)"},
+      {{"--screen", "map"}, "bad value for --screen: \"map\" (snapshot)"},
       {{"--seed", "-1"}, "bad value for --seed: \"-1\" (0 to 4294967295, default 1)"},
       {{"--frames", "0"}, "bad value for --frames: \"0\" (1 or more, default: no limit)"},
       {{"--frames", "12x"}, "bad value for --frames: \"12x\" (1 or more, default: no limit)"},
@@ -90,6 +97,19 @@ TEST(CommandLine, BadValuesAreTurnedDownWithTheirRange) {
   }
 }
 
+// A recording's "# run with:" line: the seed always, then what changes the game, as given; not
+// where things are kept or how the window runs.
+TEST(CommandLine, ReplayOptionsAreTheSeedAndWhatChangesTheGame) {
+  const CommandLine line =
+      parse({"--record", "r.play", "--station", "6", "--frames", "9", "--data-dir", "d",
+             "--banner-delay", "2", "--demo", "--interstitial-close", "never", "--shots", "s"});
+  ASSERT_TRUE(line.errors.empty());
+  EXPECT_EQ(line.recordPath, "r.play");
+  EXPECT_EQ(replayOptions(line),
+            "--seed 1 --station 6 --banner-delay 2 --demo --interstitial-close never");
+  EXPECT_EQ(replayOptions(parse({"--seed", "7", "--renderer", "gles"})), "--seed 7");
+}
+
 // One line per option, each saying what it does with its values and default.
 TEST(CommandLine, HelpHasOneLinePerOptionWithItsRange) {
   const std::string help = commandLineHelp();
@@ -107,7 +127,8 @@ TEST(CommandLine, HelpHasOneLinePerOptionWithItsRange) {
       {"--help", "print this help and quit (also -h)"},
       {"--station", "--station N "},
       {"--station", "open station N right after launching (1 to 10)"},
-      {"--seed", "seed of the random choices (0 to 4294967295, default 1)"},
+      {"--seed",
+       "seed of the random choices, in the window or headless (0 to 4294967295, default 1)"},
       {"--headless", "without a window"},
       {"--interstitial-close", "--interstitial-close SECONDS|never"},
   };

@@ -6,14 +6,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +21,10 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/view.h"
 #include "hosts/desktop/default_application.h"
+#include "hosts/headless/play_script_runner.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
+#include "support/virtual_display.h"
 
 using namespace engine;
 
@@ -38,65 +36,6 @@ extern "C" const char* __asan_default_options() {
 }
 
 namespace {
-
-// A private X server for this test program, on a display number it picks itself.
-class VirtualDisplay {
- public:
-  static VirtualDisplay& instance() {
-    static VirtualDisplay display;
-    return display;
-  }
-  bool available() const { return pid_ > 0; }
-  const std::string& problem() const { return problem_; }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  VirtualDisplay() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) {
-      problem_ = "Xvfb is not installed (Debian package xvfb)";
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server goes with this test, however it ends
-      dup2(fds[1], 3);
-      const int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      // -noreset: a test that closes its window and opens another must not meet the server in
-      // the middle of the reset it does when its last client leaves.
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen",
-            "0", "1280x800x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      problem_ = "Xvfb did not start";
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      return;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver to load (and leak) on Xvfb
-  }
-
-  pid_t pid_ = -1;
-  std::string problem_ = "Xvfb could not be started";
-};
 
 // What the probe screen heard: touches in design points, back keys, lifecycle callbacks.
 std::vector<std::string> heard;
@@ -186,8 +125,13 @@ class DesktopHostTest : public HeadlessTest {
 
   std::unique_ptr<DesktopHost> startDesktop(ApplicationFactory factory, uint64_t frameLimit,
                                             WindowRenderer renderer = WindowRenderer::Software) {
-    auto host = std::make_unique<DesktopHost>(DesktopHost::Config{
-        assetsDir(), dataDir() + "/desktop", std::move(factory), frameLimit, {}, renderer});
+    auto host =
+        std::make_unique<DesktopHost>(DesktopHost::Config{.assetsDir = assetsDir(),
+                                                          .dataDir = dataDir() + "/desktop",
+                                                          .makeApplication = std::move(factory),
+                                                          .frameLimit = frameLimit,
+                                                          .renderer = renderer,
+                                                          .shotsDir = dataDir() + "/shots"});
     EXPECT_TRUE(host->start());
     return host;
   }
@@ -239,9 +183,51 @@ TEST_F(DesktopHostTest, TheMouseIsOneFingerInDesignPointsAlsoAfterAResize) {
   });
   const View* view = Director::instance().getView();
   EXPECT_EQ(view->getFrameSize(), Size(480, 320)) << "the view follows the window";
+  // One input a frame; a release away from the last place moves there first.
   const std::vector<std::string> expected = {"began 96,576", "moved 480,320", "ended 480,320",
-                                             "began 96,576", "ended 480,320"};
+                                             "began 96,576", "moved 480,320", "ended 480,320"};
   EXPECT_EQ(heard, expected);
+}
+
+// Moves that come within one frame reach the game as one, and F12 writes a screenshot in a frame
+// of its own, the input waiting for the next.
+TEST_F(DesktopHostTest, TheGameGetsOneInputAFrameAndF12TakesAFrameForItsScreenshot) {
+  auto host = startDesktop(SceneApplication::factory(probeScene), 12);
+  host->run([](uint64_t frame) {
+    if (frame == 2) {
+      pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+      pushKey(SDLK_F12);
+    }
+    if (frame == 5) {
+      for (int x : {110, 120, 130}) pushMouse(SDL_MOUSEMOTION, x, 100);
+      pushMouse(SDL_MOUSEBUTTONUP, 130, 100);
+    }
+  });
+  EXPECT_EQ(heard, (std::vector<std::string>{"began 100,540", "moved 130,540", "ended 130,540"}));
+  EXPECT_TRUE(std::filesystem::exists(dataDir() + "/shots/shot-01.png"));
+}
+
+// A script plays in the window in real time while the player's own input is ignored; the game
+// then goes on taking it.
+TEST_F(DesktopHostTest, AScriptPlaysInTheWindowThenThePlayerPlaysOn) {
+  auto host = startDesktop(SceneApplication::factory(probeScene), 40);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);  // while the script plays: ignored
+  pushMouse(SDL_MOUSEBUTTONUP, 10, 10);
+  std::ostringstream out;
+  host->setScripted(true);
+  EXPECT_TRUE(PlayScriptRunner(*host, dataDir() + "/shots", out)
+                  .run(parsePlayScript("wait 0.1\ntap 96 576\nkey back\nshot s.png\n")))
+      << out.str();
+  host->setScripted(false);
+  EXPECT_EQ(heard, (std::vector<std::string>{"began 96,576", "ended 96,576", "back"}));
+  EXPECT_EQ(host->framesRun(), 7u) << "3 waited, 2 for the tap, 1 for the key, 1 for the shot";
+  EXPECT_TRUE(std::filesystem::exists(dataDir() + "/shots/s.png"));
+
+  host->run([](uint64_t frame) {
+    if (frame == 8) pushMouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+    if (frame == 9) pushMouse(SDL_MOUSEBUTTONUP, 480, 320);
+  });
+  EXPECT_EQ(heard.size(), 5u) << "the player's touch after the script";
 }
 
 TEST_F(DesktopHostTest, EscapeAndBackspaceAreTheBackKey) {

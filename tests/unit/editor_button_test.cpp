@@ -120,11 +120,13 @@ TEST_F(EditorButtonTest, WithoutPressedOrDisabledPicturesShowsTheNormalOne) {
   EXPECT_EQ(plain->getContentSize(), Size(60, 40));
 }
 
-TEST_F(EditorButtonTest, IgnoresTouchesWhileDisabledOrHidden) {
+TEST_F(EditorButtonTest, IgnoresTouchesWhileDisabledHiddenOrScaledToZero) {
   const std::function<void(bool off)> switches[] = {
       [&](bool off) { button_->setEnabled(!off); },
       [&](bool off) { button_->setVisible(!off); },
       [&](bool off) { parent_->setVisible(!off); },
+      // Its box is then the one point at its centre, where the touch lands.
+      [&](bool off) { button_->setScale(off ? 0 : 1); },
   };
   for (const auto& set : switches) {
     events_.clear();

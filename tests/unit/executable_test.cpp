@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/settings_store.h"
+#include "support/unwritable_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,6 +123,25 @@ TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
        "",
        0,
        "1 screenshot written to " + (dir_ / "shots").string() + "\nPASS\n"},
+      // A station without a script of its own: a minute of it, not the whole game's script.
+      {{"--headless", "--assets", pack_, "--station", "6", "--shots", (dir_ / "station").string()},
+       "",
+       0,
+       "3 screenshots written to " + (dir_ / "station").string() + "\nPASS\n"},
+      {{"--assets", pack_, "--record", missing + "/x.play"},
+       "",
+       1,
+       "RECORD: cannot write " + missing + "/x.play: No such file or directory\n"},
+      {{"--headless", "--record", "x.play"},
+       "",
+       2,
+       "mirabloom: --record records the window; headless, the script is the record\n"
+       "usage: mirabloom [OPTION]... (mirabloom --help describes every option)\n"},
+      {{"--assets", pack_, "demo.play"},
+       "",
+       2,
+       "mirabloom: unexpected argument \"demo.play\" (options start with --)\n"
+       "usage: mirabloom [OPTION]... (mirabloom --help describes every option)\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = runGame(c.arguments, c.environment);
@@ -132,6 +154,7 @@ TEST_F(ExecutableTest, EachCommandLineSaysWhatIsWrongWithItsOwnStatus) {
     }
   }
   EXPECT_TRUE(fs::exists(dir_ / "shots/menu.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "station/station-6-open.png"));
 }
 
 // A pack whose scene documents are all gone: every station must still open, take touches and
@@ -157,6 +180,84 @@ TEST_F(ExecutableTest, EveryStationPlaysOnAPackWithoutItsSceneDocuments) {
     EXPECT_EQ(outcome.output.find("Sanitizer"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("runtime error"), std::string::npos) << outcome.output;
   }
+}
+
+// --print-settings reads the store as it stands: nothing stored yet is no failure, a store in a
+// folder that takes no writes is printed all the same, and a server's bytes are shown escaped.
+TEST_F(ExecutableTest, PrintSettingsReadsWhatIsThereAndShowsOutsideTextEscaped) {
+  const fs::path never = dir_ / "never-used";
+  Outcome outcome = runGame({"--data-dir", never.string(), "--print-settings"});
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(outcome.output, "no settings are stored yet in " + never.string() + "\n");
+  EXPECT_FALSE(fs::exists(never)) << "a print makes nothing";
+
+  const fs::path data = dir_ / "data";
+  fs::create_directory(data);
+  {
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.open((data / "settings.sqlite").string()));
+    store.setBool("soundState", true);
+    store.setString("rulesMetaResponce", std::string("on|\x1b[2J\0tail\xff", 13));
+  }
+  UnwritableFolder readOnly(data, UnwritableFolder::For::ProgramsItRuns);
+  outcome =
+      runGame({"--data-dir", data.string(), "--print-settings"}, UnwritableFolder::commandPrefix());
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(outcome.output,
+            "rulesMetaResponce string on|\\x1b[2J\\x00tail\\xff\n"
+            "soundState bool true\n");
+}
+
+// A data directory that cannot take the game's files: the run plays on what the store holds and
+// says once that nothing will be saved, and why; the log it prints otherwise is silenced.
+TEST_F(ExecutableTest, ADataDirectoryThatTakesNoFilesIsOneWarningAndTheGamePlays) {
+  const fs::path readOnlyData = dir_ / "read-only";
+  fs::create_directory(readOnlyData);
+  {
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.open((readOnlyData / "settings.sqlite").string()));
+    store.setInt("indi", 4);  // nothing rewrites it at launch
+  }
+  const fs::path aFile = dir_ / "a-file";
+  std::ofstream(aFile) << "not a directory";
+  std::ofstream(dir_ / "stored.play") << "wait 1\nexpect setting indi 4\n";
+  std::ofstream(dir_ / "plain.play") << "wait 1\n";
+
+  UnwritableFolder readOnly(readOnlyData, UnwritableFolder::For::ProgramsItRuns);
+  const struct {
+    fs::path data;
+    std::string script;
+    std::string warning;
+  } cases[] = {
+      {readOnlyData, "stored.play",
+       "HOST: nothing will be saved: the data directory " + readOnlyData.string() +
+           " cannot be written (Permission denied); the settings stored there are used, "
+           "changes stay in memory\n"},
+      {aFile, "plain.play",
+       "HOST: nothing will be saved: the data directory " + aFile.string() +
+           " is not a directory; settings stay in memory\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = runGame({"--headless", "--assets", pack_, "--data-dir", c.data.string(),
+                                     "--script", (dir_ / c.script).string()},
+                                    UnwritableFolder::commandPrefix());
+    EXPECT_EQ(outcome.status, 0) << c.data << "\n" << outcome.output;
+    EXPECT_EQ(outcome.output, c.warning + "PASS\n") << c.data;
+  }
+}
+
+// A relative data directory is taken from where the game was started, as the pack is: the
+// photos it writes are shown again.
+TEST_F(ExecutableTest, ARelativeDataDirectoryKeepsThePhotos) {
+  const char* source = std::getenv("MB_SOURCE_DIR");
+  const fs::path script = (source ? fs::path(source) : fs::path(__FILE__).parent_path() / "../..") /
+                          "tests/play/dress_up.play";
+  const Outcome outcome = runGame(
+      {"--headless", "--assets", fs::absolute(pack_).string(), "--station", "6", "--data-dir",
+       "relative", "--script", script.string(), "--shots", (dir_ / "shots").string()},
+      "--chdir=" + quoted(dir_.string()));
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_TRUE(fs::exists(dir_ / "relative/GalleryImageName.png"));
 }
 
 }  // namespace

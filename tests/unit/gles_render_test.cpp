@@ -174,6 +174,58 @@ TEST_F(GlesRenderTest, RendererScenesMatchTheSoftwarePainter) {
   }
 }
 
+TEST_F(GlesRenderTest, BothPaintersFilterAScaledPictureLinearly) {
+  // Two by two texels stretched forty times: between texel centres each painter blends the
+  // colours; nearest sampling would give one of the four colours there.
+  Scene* scene = runScene();
+  Sprite* sprite = Sprite::create(writeQuadrants("tiny.png", 2, 2, kRed, kGreen, kBlue, kWhite));
+  sprite->setPosition(480, 320);
+  sprite->setScale(40);
+  scene->addChild(sprite);
+  drawFrame();
+  const Color4B middle = pixelAtDesign({480, 320});
+  for (Color4B texel : {kRed, kGreen, kBlue, kWhite}) {
+    EXPECT_FALSE(colorNear(middle, texel, 40)) << "software painter";
+  }
+  expectPaintersAgree("a picture scaled forty times");  // draws the GLES frame too
+  const uint32_t glesMiddle =
+      glesFrame()[static_cast<std::size_t>(kOutputHeight / 2) * kOutputWidth + kOutputWidth / 2];
+  const Color4B glesColour{static_cast<uint8_t>(glesMiddle >> 16),
+                           static_cast<uint8_t>(glesMiddle >> 8), static_cast<uint8_t>(glesMiddle),
+                           255};
+  for (Color4B texel : {kRed, kGreen, kBlue, kWhite}) {
+    EXPECT_FALSE(colorNear(glesColour, texel, 40)) << "GLES painter";
+  }
+}
+
+TEST(PainterComparisonTest, ABlendOnAnEdgeIsExplainedAMovedOrRecolouredSquareIsNot) {
+  // A 40 x 40 frame, black with a white 10 x 10 square at (15, 15).
+  constexpr int kSide = 40;
+  auto frame = [](int left, uint32_t colour, uint32_t edge) {
+    std::vector<uint32_t> pixels(kSide * kSide, 0xFF000000u);
+    for (int y = 15; y < 25; ++y) {
+      for (int x = left; x < left + 10; ++x) pixels[y * kSide + x] = colour;
+      pixels[y * kSide + left - 1] = edge;  // what a filter leaves beside the square
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> square = frame(15, 0xFFFFFFFFu, 0xFF000000u);
+  const struct {
+    const char* what;
+    std::vector<uint32_t> other;
+    bool explained;
+  } cases[] = {
+      {"a grey blend on the left edge", frame(15, 0xFFFFFFFFu, 0xFF808080u), true},
+      {"the square a pixel to the right", frame(16, 0xFFFFFFFFu, 0xFF000000u), true},
+      {"the square five pixels to the right", frame(20, 0xFFFFFFFFu, 0xFF000000u), false},
+      {"the square red", frame(15, 0xFFFF0000u, 0xFF000000u), false},
+  };
+  for (const auto& c : cases) {
+    const PainterDifference d = compareFrames(square, c.other, kSide);
+    EXPECT_EQ(d.beyondEdges == 0, c.explained) << c.what << ": " << d.beyondEdges;
+  }
+}
+
 TEST_F(GlesRenderTest, APictureThatCannotBeDecodedDrawsAsNothingInBothPainters) {
   Scene* scene = runScene();
   writePicture("whole.png", 100, 100, kRed);

@@ -1,11 +1,14 @@
 // Headless host: the virtual clock, input injected through to listeners, lifecycle callbacks,
-// restarts that keep the data directory, node paths, and frames drawn on demand or every frame
-// by either painter.
+// restarts that keep the data directory, node paths, screenshots with the phone's banner, and
+// frames drawn on demand or every frame by either painter.
 #include "hosts/headless/headless_host.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -177,6 +180,33 @@ TEST_F(HeadlessHostTest, RecordsLogLines) {
   HeadlessHost& game = startInputHost();
   log("hello %d", 42);
   EXPECT_EQ(game.logLines().back(), "hello 42");
+}
+
+TEST_F(HeadlessHostTest, ScreenshotsShowTheBannerStandInWhereCapturesShowTheGame) {
+  HeadlessHost& game = startInputHost();
+  auto topLeft = [](const std::string& path) {
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    EXPECT_NE(picture, nullptr) << path;
+    if (!picture) return std::array<int, 3>{};
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_LockSurface(picture);
+    SDL_GetRGB(*static_cast<const Uint32*>(picture->pixels), picture->format, &r, &g, &b);
+    SDL_UnlockSurface(picture);
+    SDL_FreeSurface(picture);
+    return std::array<int, 3>{r, g, b};
+  };
+  const std::string shot = dataDir() + "/shot.png", capture = dataDir() + "/capture.png";
+  ASSERT_TRUE(game.saveFrame(shot));
+  EXPECT_EQ(topLeft(shot), (std::array<int, 3>{0, 0, 0})) << "no banner yet";
+
+  game.phone().send(R"({"calling_method_name":"loadAdMobBanner","calling_method_params":{}})");
+  game.advanceSeconds(1.5);
+  game.phone().send(R"({"calling_method_name":"showAd","calling_method_params":{}})");
+  ASSERT_TRUE(game.phone().isBannerShown());
+  ASSERT_TRUE(game.saveFrame(shot));
+  EXPECT_EQ(topLeft(shot), (std::array<int, 3>{232, 232, 232})) << "the banner's band";
+  ASSERT_TRUE(game.renderer()->saveFrame(capture));
+  EXPECT_EQ(topLeft(capture), (std::array<int, 3>{0, 0, 0})) << "the game's own frame";
 }
 
 TEST_F(HeadlessHostTest, AnApplicationThatRefusesToStartIsReported) {

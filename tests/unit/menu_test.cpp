@@ -110,7 +110,7 @@ TEST_F(MenuTest, TakesAndSwallowsOnlyTouchesOnAnItem) {
   EXPECT_EQ(reachedBelow_, 1);
 }
 
-TEST_F(MenuTest, IgnoresTouchesWhileDisabledOrHidden) {
+TEST_F(MenuTest, IgnoresTouchesWhileDisabledHiddenOrScaledToZero) {
   struct Case {
     const char* name;
     std::function<void(bool off)> set;
@@ -121,6 +121,8 @@ TEST_F(MenuTest, IgnoresTouchesWhileDisabledOrHidden) {
       {"item hidden", [&](bool off) { item_->setVisible(!off); }},
       {"menu hidden", [&](bool off) { menu_->setVisible(!off); }},
       {"ancestor hidden", [&](bool off) { layer_->setVisible(!off); }},
+      // Its box is then the one point at its centre, where the tap lands.
+      {"item scaled to 0", [&](bool off) { item_->setScale(off ? 0 : 1); }},
   };
   for (const Case& c : cases) {
     fired_ = reachedBelow_ = 0;

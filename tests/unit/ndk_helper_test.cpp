@@ -218,8 +218,8 @@ TEST_F(NdkHelperTest, MalformedTextIsReportedOnStandardErrorAndDropped) {
   EXPECT_EQ(errors.back(), '\n');
   EXPECT_EQ(calls.count, 0);
   ASSERT_EQ(logs_.size(), 2u);
-  EXPECT_THAT(logs_[0], HasSubstr("bridge: message refused: not JSON (line 2: "));
-  EXPECT_THAT(logs_[1], HasSubstr("bridge: message refused: not JSON (line 1: "));
+  EXPECT_THAT(logs_[0], HasSubstr("BRIDGE: message refused: not JSON (line 2: "));
+  EXPECT_THAT(logs_[1], HasSubstr("BRIDGE: message refused: not JSON (line 1: "));
 }
 
 TEST_F(NdkHelperTest, MessagesWithANulByteOrTooLongAreRefusedBeforeParsing) {
@@ -235,13 +235,13 @@ TEST_F(NdkHelperTest, MessagesWithANulByteOrTooLongAreRefusedBeforeParsing) {
     const char* log;
   };
   const Case cases[] = {
-      {known + "123\0}"s, "bridge: message refused: NUL byte at offset 58"},
-      {known + "\"a\0b\"}"s, "bridge: message refused: NUL byte at offset 57"},
-      {known + "1}\0"s, "bridge: message refused: NUL byte at offset 57"},
-      {"\0"s + known + "1}", "bridge: message refused: NUL byte at offset 0"},
-      {sized(kMaxBridgeMessageBytes + 1), "bridge: message of 65537 bytes refused (at most 65536)"},
+      {known + "123\0}"s, "BRIDGE: message refused: NUL byte at offset 58"},
+      {known + "\"a\0b\"}"s, "BRIDGE: message refused: NUL byte at offset 57"},
+      {known + "1}\0"s, "BRIDGE: message refused: NUL byte at offset 57"},
+      {"\0"s + known + "1}", "BRIDGE: message refused: NUL byte at offset 0"},
+      {sized(kMaxBridgeMessageBytes + 1), "BRIDGE: message of 65537 bytes refused (at most 65536)"},
       {known + "\"" + std::string(50u << 20, 'x') + "\"}",
-       "bridge: message of 52428858 bytes refused (at most 65536)"},
+       "BRIDGE: message of 52428858 bytes refused (at most 65536)"},
   };
   Calls calls;
   addListener(&calls, "g", "known");
@@ -275,8 +275,9 @@ TEST_F(NdkHelperTest, BannerReportStoresHeightHidesBannerAndRunsNoCallback) {
   ASSERT_EQ(phone_.messages().size(), 1u);
   EXPECT_EQ(phone_.messages()[0].text, R"({"calling_method_name":"hideAd"})");
   // A 640-pixel-high screen at scale 1: 1 - 50 / 640.
-  EXPECT_THAT(logs_, ElementsAre("ad size form java 50.000000", "device scene height 640",
-                                 "scale of scene 0.921875", "breaked here"));
+  EXPECT_THAT(logs_,
+              ElementsAre("GAME: ad size form java 50.000000", "GAME: device scene height 640",
+                          "GAME: scale of scene 0.921875", "GAME: breaked here"));
 }
 
 TEST_F(NdkHelperTest, BannerHeightIsReadLikeAtoi) {
@@ -320,9 +321,9 @@ TEST_F(NdkHelperTest, ImpossibleBannerHeightsAreRefusedAndLeaveNoBannerKnown) {
     EXPECT_FALSE(settings.getBool("scaleY", true)) << height;
     EXPECT_EQ(settings.getInt("adData", -1), 50) << height;
     ASSERT_EQ(logs_.size(), 2u) << height;
-    EXPECT_THAT(logs_[0], HasSubstr("bridge: banner height "));
+    EXPECT_THAT(logs_[0], HasSubstr("BRIDGE: banner height "));
     EXPECT_THAT(logs_[0], HasSubstr(" refused (0 to 160 on a screen 640 pixels high)"));
-    EXPECT_EQ(logs_[1], "breaked here");
+    EXPECT_EQ(logs_[1], "GAME: breaked here");
   }
   EXPECT_EQ(phone_.count("hideAd"), std::size(heights));
   runFrames();

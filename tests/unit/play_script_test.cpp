@@ -313,56 +313,58 @@ TEST(PlayScriptParser, ReportsEveryBadLineWithItsNumber) {
     const char* message;
   } cases[] = {
       {"dance", "unknown command \"dance\""},
+      {"expcet scene MainMenu", "unknown command \"expcet\" (did you mean expect?)"},
+      {"expect color 1 2 ffffff", "unknown expectation \"color\" (did you mean colour?)"},
       {"wait", "expected seconds from 0 to 3600"},
-      {"wait -1", "expected seconds from 0 to 3600"},
-      {"wait 4000", "expected seconds from 0 to 3600"},
-      {"wait 1s", "expected seconds from 0 to 3600"},
-      {"wait nan", "expected seconds from 0 to 3600"},
-      {"tap 10", "expected a target (X Y or @name/child)"},
-      {"tap x y", "expected a target (X Y or @name/child)"},
+      {"wait -1", "expected seconds from 0 to 3600, not \"-1\""},
+      {"wait 4000", "expected seconds from 0 to 3600, not \"4000\""},
+      {"wait 1s", "expected seconds from 0 to 3600, not \"1s\""},
+      {"wait nan", "expected seconds from 0 to 3600, not \"nan\""},
+      {"tap 10", "expected a target (X Y or @name/child), not \"10\""},
+      {"tap x y", "expected a target (X Y or @name/child), not \"x y\""},
       {"tap @", "bad node path \"@\""},
       {"tap @a//b", "bad node path \"@a//b\""},
       {"tap @a/", "bad node path \"@a/\""},
       {"tap 1 2 3", "unexpected \"3\""},
-      {"move @a 0", "expected a count from 1 to 10000"},
+      {"move @a 0", "expected a count from 1 to 10000, not \"0\""},
       {"rub @a @b", "expected a count from 1 to 10000"},
       {"up now", "unexpected \"now\""},
-      {"key home", "expected \"back\""},
+      {"key home", "expected \"back\", not \"home\""},
       {"bridge", "expected a message text"},
       {"expect", "expect what?"},
       {"expect weather sunny", "unknown expectation \"weather\""},
-      {"expect visible 10 20", "expected a node path (@name/child)"},
+      {"expect visible 10 20", "expected a node path (@name/child), not \"10\""},
       {"expect setting key", "expected a value"},
       {"shot ../escape.png", "a shot is a plain file name ending in .png"},
       {"shot /tmp/x.png", "a shot is a plain file name ending in .png"},
       {"shot picture.jpg", "a shot is a plain file name ending in .png"},
       {"expect sent", "expected a method name"},
       {"expect not-sent a b", "unexpected \"b\""},
-      {"expect gone 1 2", "expected a node path (@name/child)"},
+      {"expect gone 1 2", "expected a node path (@name/child), not \"1\""},
       {"expect scale-y screen", "expected a scale from -1000 to 1000"},
-      {"expect scale-y screen 1e9", "expected a scale from -1000 to 1000"},
-      {"expect scale-y screen nan", "expected a scale from -1000 to 1000"},
-      {"expect scale-y 10 20 1", "expected a node path (@name/child)"},
-      {"expect scale-y screens 1", "expected a node path (@name/child)"},
+      {"expect scale-y screen 1e9", "expected a scale from -1000 to 1000, not \"1e9\""},
+      {"expect scale-y screen nan", "expected a scale from -1000 to 1000, not \"nan\""},
+      {"expect scale-y 10 20 1", "expected a node path (@name/child), not \"10\""},
+      {"expect scale-y screens 1", "expected a node path (@name/child), not \"screens\""},
       {"expect colour 1 2", "expected a colour RRGGBB"},
-      {"expect colour 1 2 12345", "expected a colour RRGGBB"},
-      {"expect colour 1 2 1234567", "expected a colour RRGGBB"},
-      {"expect colour 1 2 12G456", "expected a colour RRGGBB"},
-      {"expect colour 1 2 -12345", "expected a colour RRGGBB"},
-      {"expect colour 1", "expected a target (X Y or @name/child)"},
+      {"expect colour 1 2 12345", "expected a colour RRGGBB, not \"12345\""},
+      {"expect colour 1 2 1234567", "expected a colour RRGGBB, not \"1234567\""},
+      {"expect colour 1 2 12G456", "expected a colour RRGGBB, not \"12G456\""},
+      {"expect colour 1 2 -12345", "expected a colour RRGGBB, not \"-12345\""},
+      {"expect colour 1", "expected a target (X Y or @name/child), not \"1\""},
       {"expect over @a", "expected a node path (@name/child)"},
-      {"expect over @a 1 2", "expected a node path (@name/child)"},
-      {"expect over 1", "expected a target (X Y or @name/child)"},
+      {"expect over @a 1 2", "expected a node path (@name/child), not \"1\""},
+      {"expect over 1", "expected a target (X Y or @name/child), not \"1\""},
       {"phone", "expected \"close\""},
-      {"phone open", "expected \"close\""},
+      {"phone open", "expected \"close\", not \"open\""},
       {"expect played", "expected a sound path"},
       {"expect not-played", "expected a sound path"},
       {"expect not-opened a b", "unexpected \"b\""},
       {"app", "expected \"background\" or \"foreground\""},
-      {"app sleep", "expected \"background\" or \"foreground\""},
+      {"app sleep", "expected \"background\" or \"foreground\", not \"sleep\""},
       {"network", "expected \"delay\""},
       {"network delay", "expected seconds from 0 to 3600"},
-      {"network delay -2", "expected seconds from 0 to 3600"},
+      {"network delay -2", "expected seconds from 0 to 3600, not \"-2\""},
       {"tap 1075 320", "a finger can only touch the 960 x 640 design area"},
       {"down 10 -1", "a finger can only touch the 960 x 640 design area"},
       {"drag @a 10 641", "a finger can only touch the 960 x 640 design area"},
@@ -516,7 +518,7 @@ TEST_F(PlayScriptTest, APictureThatCannotBeDecodedFailsWithTheReason) {
 TEST_F(PlayScriptTest, ParseErrorsFailBeforeAnythingRuns) {
   EXPECT_EQ(play("tap @button\ntap\nwiat 1\n"),
             "FAIL line 2: expected a target (X Y or @name/child)\n"
-            "FAIL line 3: unknown command \"wiat\"\n"
+            "FAIL line 3: unknown command \"wiat\" (did you mean wait?)\n"
             "FAIL\n");
   EXPECT_EQ(Director::instance().getTotalFrames(), 0u);
 }
@@ -770,7 +772,10 @@ TEST_F(HeadlessRunTest, ExitStatusTellsPassFromFail) {
   EXPECT_EQ(run(scriptFile("expect scene Elsewhere\n"), out), 1);
   EXPECT_EQ(out, "FAIL line 1: expected scene Elsewhere, running DemoGardenLayer\nFAIL\n");
   EXPECT_EQ(run(dataDir() + "/no-such.play", out), 1);
-  EXPECT_EQ(out, "FAIL at start: cannot read " + dataDir() + "/no-such.play\nFAIL\n");
+  EXPECT_EQ(out, "FAIL at start: cannot read " + dataDir() +
+                     "/no-such.play: No such file or directory\nFAIL\n");
+  EXPECT_EQ(run(dataDir(), out), 1) << "a folder given for the script";
+  EXPECT_EQ(out, "FAIL at start: cannot read " + dataDir() + ": Is a directory\nFAIL\n");
 }
 
 TEST_F(HeadlessRunTest, FrameTimesNameEveryFramesSceneAndMarkTheSceneChanges) {

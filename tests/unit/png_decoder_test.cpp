@@ -1,12 +1,18 @@
 // PNG decoding: every kind of PNG comes out as straight RGBA, and a file that is not a PNG,
 // claims a picture beyond the size bound, is cut short or is damaged is refused with a reason.
+// The check of a downloaded picture refuses one larger than its place before decoding it.
 #include "engine/platform/png_decoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/platform/png_check.h"
 
 namespace engine {
 namespace {
@@ -152,6 +158,37 @@ TEST(PngDecoder, TheSizeIsReadFromTheHeaderAlone) {
   EXPECT_EQ(size->width, 4096);
   EXPECT_EQ(size->height, 3);
   EXPECT_FALSE(readPngSize(headerOnly(3, 4097), error).has_value());
+}
+
+// A downloaded picture is checked against the size its place takes, from its header first: a
+// file that only claims a huge picture is refused as too large, not decoded and found cut off.
+TEST(PngCheck, RefusesAPictureLargerThanItsPlaceFromTheHeaderAlone) {
+  std::string dir = (std::filesystem::temp_directory_path() / "png-check-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const struct {
+    const char* what;
+    std::string file;
+    bool fits, tooLarge;
+    std::string error;
+  } cases[] = {
+      {"a whole picture of the size",
+       encode(400, 300, PNG_FORMAT_GRAY, std::vector<uint8_t>(120000)), true, false, ""},
+      {"one column too many", encode(401, 300, PNG_FORMAT_GRAY, std::vector<uint8_t>(120300)),
+       false, true, "401 x 300 is larger than 400 x 300"},
+      {"a header claiming 4096 x 4096", headerOnly(4096, 4096), false, true,
+       "4096 x 4096 is larger than 400 x 300"},
+      {"a header of the size, no rows", headerOnly(400, 300), false, false,
+       "not a PNG picture: IHDR: CRC error"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/picture.png";
+    std::ofstream(path, std::ios::binary) << c.file;
+    const PngCheck check = checkPngFile(path, {400, 300});
+    EXPECT_EQ(check.fits, c.fits) << c.what;
+    EXPECT_EQ(check.tooLarge, c.tooLarge) << c.what;
+    EXPECT_EQ(check.error, c.error) << c.what;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ struct ExitCase {
   const char* previousUrl;
   Ids ids;
   const char* pictureUrl;
+  const char* problem;  // what the log is told is not of the form
   friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -102,6 +103,7 @@ TEST_P(ExitDocumentTest, Yields) {
   const ExitDocument exit = parseExitDocument(c.text, c.previousUrl);
   EXPECT_EQ(exit.ids, c.ids);
   EXPECT_EQ(exit.pictureUrl, c.pictureUrl);
+  EXPECT_EQ(exit.problem, c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,33 +112,52 @@ INSTANTIATE_TEST_SUITE_P(
                                "<ids>a.one,b.two,c.three,d.four</ids><img>http://h/exit.png</img>",
                                "",
                                {"a.one", "b.two", "c.three", "d.four"},
-                               "http://h/exit.png"},
+                               "http://h/exit.png",
+                               ""},
                       ExitCase{"WithoutCommaOnlyTheFirstIdAndTheEarlierUrl",
                                "<ids>a.one",
                                "http://old",
                                {"a.one", "", "", ""},
-                               "http://old"},
+                               "http://old",
+                               "only 1 of four ids and no picture"},
                       ExitCase{"EverythingUpToTheLastIdsTagGoes",
                                "x<ids>y<ids>a.one,b.two,c.three,d.four</ids>",
                                "",
                                {"a.one", "b.two", "c.three", "d.four"},
-                               ""},
+                               "",
+                               "no \"</img>\""},
                       ExitCase{"FourthIdWithoutClosingTagIsEmpty",
                                "<ids>a.a,b.b,c.c,d.d<img>u</img>",
                                "",
                                {"a.a", "b.b", "c.c", ""},
-                               "u"},
+                               "u",
+                               "no \"</ids>\""},
                       ExitCase{"PiecesAfterTheFourthAreIgnored",
                                "<ids>a.a,b.b,c.c,d.d</ids><img>u</img>,e.e,f.f",
                                "",
                                {"a.a", "b.b", "c.c", "d.d"},
-                               "u"},
+                               "u",
+                               ""},
                       ExitCase{"MalformedIdsReadAsEmpty",
                                "<ids>a.a,../../x,c c,d.d</ids>",
                                "",
                                {"a.a", "", "", "d.d"},
-                               ""},
-                      ExitCase{"EmptyText", "", "http://old", {}, "http://old"}),
+                               "",
+                               "id 1 is not a package name, id 2 is not a package name, no "
+                               "\"</img>\""},
+                      ExitCase{"PictureWithoutItsOpeningTag",
+                               "<ids>a.a,b.b,c.c,d.d</ids>http://h/x.png</img>",
+                               "",
+                               {"a.a", "b.b", "c.c", "d.d"},
+                               "d.d</ids>http://h/x.png",
+                               "no \"<img>\""},
+                      ExitCase{"EmptyText",
+                               "",
+                               "http://old",
+                               {},
+                               "http://old",
+                               "no \"<ids>\", id 0 is not a package name, only 1 of four ids and "
+                               "no picture"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AndroidPackageNameTest, AcceptsOnlyThePackageNameForm) {

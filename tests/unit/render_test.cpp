@@ -6,11 +6,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -297,6 +299,23 @@ TEST_F(RenderTest, HeadlessDrawsOnDemandWithoutAVideoDriver) {
   EXPECT_EQ(renderer_->framesDrawn(), 1);
   EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kRed));
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// A saved frame is an ordinary file: readable by others under the usual mask, private under a
+// private one (the temporary file it is written through is private until it is complete).
+TEST_F(RenderTest, SavedFramesTakeTheModeTheFileCreationMaskAllows) {
+  runScene();
+  drawFrame();
+  const mode_t before = umask(022);
+  for (const auto& [mask, mode] : {std::pair{mode_t(022), 0644u}, std::pair{mode_t(077), 0600u}}) {
+    umask(mask);
+    const std::string path = (dir_ / ("frame" + std::to_string(mode) + ".png")).string();
+    ASSERT_TRUE(renderer_->saveFrame(path));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode) << "mask " << std::oct << mask;
+  }
+  umask(before);
 }
 
 TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {

@@ -19,11 +19,13 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "support/disk_faults.h"
+#include "support/unwritable_folder.h"
 
 namespace engine {
 namespace {
@@ -313,6 +315,93 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeMadeLeavesMemoryOnly) {
   EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
+// A folder that takes no writes (a read-only medium, another user's folder): the store there is
+// read as it stands, with what a killed process left in its write-ahead log, and every change
+// stays in memory, with one line that says so rather than a failed write per setter.
+class SettingsStoreReadOnlyTest : public SettingsStoreTest,
+                                  public ::testing::WithParamInterface<bool> {
+ protected:
+  fs::path folder() const { return dir_ / "data"; }
+  fs::path file() const { return folder() / "settings.db"; }
+
+  // A store holding volume 3 and name "Ann", closed, or left by a process that was killed with
+  // its last commits in the log.
+  void leaveStore(bool killed) {
+    fs::create_directory(folder());
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      SettingsStore store;
+      if (!store.open(file())) _exit(2);
+      store.setInt("volume", 3);
+      store.setString("name", "Ann");
+      // Killed once its writes are committed (flush), before closing: the log and its index stay.
+      if (killed) {
+        store.flush();
+        _exit(0);
+      }
+      store.close();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(fs::exists(file().string() + "-wal"), killed);
+  }
+
+  std::map<std::string, std::string> folderContents() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      files[entry.path().filename().string()] = contentsOf(entry.path());
+    }
+    return files;
+  }
+};
+
+TEST_P(SettingsStoreReadOnlyTest, IsReadAsItStandsAndChangesStayInMemory) {
+  leaveStore(GetParam());
+  const auto before = folderContents();
+  {
+    UnwritableFolder readOnly(folder());
+    logged_.clear();
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file()));
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_FALSE(store.isOpen());
+    expectSameEntries(store.entries(), {{"name", std::string("Ann")}, {"volume", 3}});
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_TRUE(anyLineHas(logged_, file().string() + " cannot be written")) << logged_[0];
+
+    store.setInt("volume", 4);
+    store.setBool("new", true);
+    EXPECT_EQ(store.getInt("volume"), 4);
+    EXPECT_TRUE(store.getBool("new"));
+    EXPECT_EQ(logged_.size(), 1u) << logged_.back();
+
+    SettingsStore reader;
+    ASSERT_TRUE(reader.openReadOnly(file())) << "a second reader, as --print-settings is";
+    expectSameEntries(reader.entries(), {{"name", std::string("Ann")}, {"volume", 3}});
+  }
+  EXPECT_EQ(folderContents(), before) << "nothing was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Left, SettingsStoreReadOnlyTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Killed" : "Closed"; });
+
+TEST_F(SettingsStoreTest, NoStoreInAFolderThatTakesNoWritesIsOneLineAndMemoryOnly) {
+  const fs::path folder = dir_ / "data";
+  fs::create_directory(folder);
+  UnwritableFolder readOnly(folder);
+  SettingsStore store;
+  EXPECT_FALSE(store.open(folder / "settings.db"));
+  EXPECT_FALSE(store.isReadOnly());
+  ASSERT_EQ(logged_.size(), 1u);
+  EXPECT_TRUE(anyLineHas(logged_, "keeping settings in memory only")) << logged_[0];
+  store.setInt("volume", 4);
+  EXPECT_EQ(store.getInt("volume"), 4);
+  EXPECT_FALSE(fs::exists(folder / "settings.db"));
+}
+
 TEST_F(SettingsStoreTest, RowsOfTheWrongClassAreSkippedAndTheRestLoads) {
   const fs::path file =
       runSql(dir_ / "s.db",
@@ -575,6 +664,10 @@ TEST(FormatSettingsEntry, PrintsKeyTypeAndValue) {
       {{"tiny", 1e-7f}, "tiny float 1e-07"},
       {{"rulesMetaResponce", std::string("NULL")}, "rulesMetaResponce string NULL"},
       {{"name", std::string("two words")}, "name string two words"},
+      // Texts from a server: control bytes, a NUL, high bytes and a backslash, each told apart.
+      {{"rulesMetaResponce", std::string("a\x1b[2Jb\0c\n\xff\xc3\xa9\\d", 14)},
+       "rulesMetaResponce string a\\x1b[2Jb\\x00c\\x0a\\xff\\xc3\\xa9\\\\d"},
+      {{std::string("odd\tkey"), 1}, "odd\\x09key int 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatSettingsEntry(c.entry), c.line);
 }

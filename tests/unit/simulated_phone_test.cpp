@@ -11,7 +11,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "hosts/desktop/phone_overlay.h"
+#include "hosts/common/phone_overlay.h"
 #include "promo/ndk_helper.h"
 
 namespace {
@@ -153,7 +153,7 @@ TEST_F(SimulatedPhoneTest, PendingAnswersOfADestroyedPhoneAreDropped) {
   EXPECT_EQ(listener_->closes, 0);
 }
 
-TEST_F(SimulatedPhoneTest, DrawsTheBannerStripAndTheInterstitial) {
+TEST_F(SimulatedPhoneTest, DrawsTheBannerStandInAndTheInterstitial) {
   SimulatedPhone& phone = makePhone({.bannerReplySeconds = 0, .bannerHeightPixels = 20});
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA8888);
   ASSERT_NE(surface, nullptr);
@@ -171,12 +171,22 @@ TEST_F(SimulatedPhoneTest, DrawsTheBannerStripAndTheInterstitial) {
     SDL_RenderClear(renderer);
   };
 
+  auto lettered = [&](int top, int bottom, std::array<int, 3> ink) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (pixel(x, y) == ink) return true;
+      }
+    }
+    return false;
+  };
+
   SendMessageWithParams("loadAdMobBanner", bundle());
   runFrames(2);
   SendMessageWithParams("showAd", nullptr);
   clear();
   drawPhoneOverlay(phone, renderer);
-  EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{250, 196, 60})) << "banner at the top";
+  EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{232, 232, 232})) << "a neutral band at the top";
+  EXPECT_TRUE(lettered(0, 20, {110, 110, 110})) << "marked in letters";
   EXPECT_EQ(pixel(1, 30), (std::array<int, 3>{0, 0, 0})) << "the rest is the game's";
 
   SendMessageWithParams("loadAdMobInterstitial", bundle());
@@ -185,11 +195,16 @@ TEST_F(SimulatedPhoneTest, DrawsTheBannerStripAndTheInterstitial) {
   EXPECT_EQ(pixel(1, 90), (std::array<int, 3>{36, 40, 72})) << "interstitial covers all";
   const SDL_Rect box = SimulatedPhone::closeBox(200, 100);
   EXPECT_EQ(pixel(box.x + 1, box.y + 1), (std::array<int, 3>{245, 245, 245}));
+  clear();
+  drawPhoneBanner(phone, renderer);
+  EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{232, 232, 232})) << "the banner alone";
+  EXPECT_EQ(pixel(1, 90), (std::array<int, 3>{0, 0, 0})) << "without the interstitial";
 
   SendMessageWithParams("hideAd", nullptr);
   phone.closeInterstitial();
   clear();
   drawPhoneOverlay(phone, renderer);
+  drawPhoneBanner(phone, renderer);
   EXPECT_EQ(pixel(1, 1), (std::array<int, 3>{0, 0, 0}));
 
   SDL_DestroyRenderer(renderer);

@@ -28,14 +28,14 @@ TEST(UrlOpenerTest, SharedOpenerRecordsUntilTheHostSetsOne) {
   UrlOpener::setShared(nullptr);
 }
 
-TEST(UrlOpenerTest, PrinterShowsTheLinkWithControlCharactersMasked) {
+TEST(UrlOpenerTest, PrinterShowsTheLinkWithOtherThanPrintableAsciiEscaped) {
   PrintingUrlOpener printer;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(printer.openUrl("https://example.org/x?y=1"));
-  EXPECT_TRUE(printer.openUrl("https://evil.example/\x1b]0;title\a\nnext"));
+  EXPECT_TRUE(printer.openUrl("https://evil.example/\x1b]0;title\a\nnext\x9b\\"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "open URL: https://example.org/x?y=1\n"
-            "open URL: https://evil.example/?]0;title??next\n");
+            "open URL: https://evil.example/\\x1b]0;title\\x07\\x0anext\\x9b\\\\\n");
 }
 
 }  // namespace

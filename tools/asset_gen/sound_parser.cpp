@@ -10,7 +10,9 @@
 namespace asset_gen {
 namespace {
 
-constexpr double kMaxSoundSeconds = 60;
+// Music tracks are a few minutes long; anything longer is a typo.
+constexpr double kMaxSoundSeconds = 300;
+constexpr int kMaxRepeats = 1024;
 
 Waveform parseWaveform(const std::string& name) {
   static const std::map<std::string, Waveform> waves = {
@@ -101,7 +103,8 @@ Speech parseSpeech(const std::vector<std::string>& tokens, double cursor) {
     const std::string& value = tokens[at + 1];
     if (key == "voice") {
       if (!isSpeechVoice(value)) {
-        throw RecipeError("unknown voice \"" + value + "\" (slt, kal, kal16, awb, rms)");
+        throw RecipeError("unknown voice \"" + value + "\" (slt, kal, kal16, awb, rms, " +
+                          kHtsVoice + ")");
       }
       speech.voice = value;
     } else if (key == "pitch") {
@@ -120,8 +123,97 @@ Speech parseSpeech(const std::vector<std::string>& tokens, double cursor) {
       speech.volume < 0 || speech.volume > 1 || speech.start < 0) {
     throw RecipeError("speech pitch must be 0..600 Hz, rate 0.5..2, volume 0..1, start >= 0");
   }
+  if (speech.voice == kHtsVoice && speech.pitch != 0) {
+    throw RecipeError(std::string("voice ") + kHtsVoice + " speaks at its own pitch (no pitch)");
+  }
   return speech;
 }
+
+}  // namespace
+
+namespace {
+
+// Reads the body lines [first, last) into the sound, from the cursor; returns the cursor after.
+// "repeat N" ... "end" plays the lines between N times in a row.
+class BodyReader {
+ public:
+  BodyReader(const RecipeInstance& instance, const std::string& fileName, SoundDesign& sound)
+      : body_(instance.body), fileName_(fileName), sound_(sound) {}
+
+  void read() {
+    std::size_t at = 0;
+    double cursor = 0;
+    readUntilEnd(at, cursor, false);
+  }
+
+  bool levelGiven() const { return levelGiven_; }
+
+ private:
+  // Reads from `at` to the end of the body or, inside a repeat, to its "end" (left after it);
+  // true when it stopped at an "end".
+  bool readUntilEnd(std::size_t& at, double& cursor, bool inRepeat) {
+    while (at < body_.size()) {
+      const RecipeLine& line = body_[at++];
+      const std::string& word = line.tokens[0];
+      if (word == "end" && line.tokens.size() == 1) {
+        if (inRepeat) return true;
+        atLine(fileName_, line.number, [] { throw RecipeError("\"end\" without \"repeat\""); });
+      }
+      if (word == "repeat") {
+        int times = 0;
+        atLine(fileName_, line.number, [&] {
+          if (line.tokens.size() != 2) throw RecipeError("repeat needs a count");
+          times = static_cast<int>(evaluateNumber(line.tokens[1]));
+          if (times < 1 || times > kMaxRepeats) throw RecipeError("repeat count must be 1..1024");
+        });
+        const std::size_t first = at;
+        for (int pass = 0; pass < times; ++pass) {
+          at = first;
+          if (!readUntilEnd(at, cursor, true)) {
+            atLine(fileName_, line.number, [] { throw RecipeError("repeat without \"end\""); });
+          }
+        }
+        continue;
+      }
+      atLine(fileName_, line.number, [&] { readLine(line, cursor, inRepeat); });
+    }
+    return false;
+  }
+
+  void readLine(const RecipeLine& line, double& cursor, bool inRepeat) {
+    const std::string& word = line.tokens[0];
+    if (word == "note") {
+      Note note = parseNote(line.tokens, cursor);
+      if (inRepeat && note.start != cursor) throw RecipeError("no \"at\" inside a repeat");
+      cursor = note.start + note.duration;
+      sound_.length = std::max(sound_.length, cursor);
+      sound_.notes.push_back(note);
+    } else if (word == "speak") {
+      if (inRepeat) throw RecipeError("no speech inside a repeat");
+      sound_.speeches.push_back(parseSpeech(line.tokens, cursor));
+    } else if (word == "rest" && line.tokens.size() == 2) {
+      cursor += evaluateNumber(line.tokens[1]);
+      sound_.length = std::max(sound_.length, cursor);
+    } else if (word == "voice" && line.tokens.size() == 1) {
+      if (inRepeat) throw RecipeError("no \"voice\" inside a repeat");
+      cursor = 0;
+    } else if (word == "level" && line.tokens.size() == 2) {
+      sound_.level = evaluateNumber(line.tokens[1]);
+      if (sound_.level < -60 || sound_.level > 0) throw RecipeError("level must be -60..0 dBFS");
+      levelGiven_ = true;
+    } else {
+      throw RecipeError(
+          "expected \"note ...\", \"speak ...\", \"rest SECONDS\", \"voice\", \"level DBFS\" "
+          "or \"repeat N\" ... \"end\"");
+    }
+    if (sound_.length > kMaxSoundSeconds) throw RecipeError("sound is longer than 300 s");
+  }
+
+  const std::vector<RecipeLine>& body_;
+  const std::string& fileName_;
+  SoundDesign& sound_;
+  bool levelGiven_ = false;
+};
 
 }  // namespace
 
@@ -130,31 +222,12 @@ SoundDesign parseSound(const RecipeInstance& instance, const std::string& fileNa
   atLine(fileName, instance.header.number, [&] {
     if (!instance.header.tokens.empty()) throw RecipeError("sound takes only a PATH");
   });
-  double cursor = 0;  // where the next note starts unless it says "at"
-  for (const RecipeLine& line : instance.body) {
-    atLine(fileName, line.number, [&] {
-      const std::string& word = line.tokens[0];
-      if (word == "note") {
-        Note note = parseNote(line.tokens, cursor);
-        cursor = note.start + note.duration;
-        sound.length = std::max(sound.length, cursor);
-        sound.notes.push_back(note);
-      } else if (word == "speak") {
-        sound.speeches.push_back(parseSpeech(line.tokens, cursor));
-      } else if (word == "rest" && line.tokens.size() == 2) {
-        cursor += evaluateNumber(line.tokens[1]);
-        sound.length = std::max(sound.length, cursor);
-      } else if (word == "voice" && line.tokens.size() == 1) {
-        cursor = 0;
-      } else {
-        throw RecipeError("expected \"note ...\", \"speak ...\", \"rest SECONDS\" or \"voice\"");
-      }
-      if (sound.length > kMaxSoundSeconds) throw RecipeError("sound is longer than 60 s");
-    });
-  }
+  BodyReader reader(instance, fileName, sound);
+  reader.read();
   atLine(fileName, instance.header.number, [&] {
     if (sound.notes.empty() && sound.speeches.empty()) throw RecipeError("sound has no notes");
   });
+  if (!reader.levelGiven() && !sound.speeches.empty()) sound.level = kVoiceLevel;
   return sound;
 }
 

@@ -9,6 +9,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kPeakLimit = 0.95f;
+// Above the knee, peaks are bent smoothly towards kPeakLimit, so a voice's loud consonant does not
+// pull the whole line below its level.
+constexpr float kKnee = 0.7f;
 
 // Noise from a fixed-seed generator, so the same recipe always gives the same bytes.
 class NoiseSource {
@@ -82,6 +85,28 @@ void addNote(const Note& note, uint32_t seed, std::vector<float>& mix) {
 
 }  // namespace
 
+double activeLevel(const std::vector<float>& samples) {
+  constexpr std::size_t kWindow = kSampleRate / 50;  // 20 ms
+  std::vector<double> windows;
+  for (std::size_t at = 0; at < samples.size(); at += kWindow) {
+    const std::size_t end = std::min(samples.size(), at + kWindow);
+    double sum = 0;
+    for (std::size_t i = at; i < end; ++i) sum += double(samples[i]) * samples[i];
+    windows.push_back(sum / double(end - at));  // mean square
+  }
+  const double loudest = windows.empty() ? 0 : *std::max_element(windows.begin(), windows.end());
+  if (loudest <= 1e-18) return -200;
+  double sum = 0;
+  std::size_t counted = 0;
+  for (double w : windows) {
+    if (w > loudest * 1e-3) {  // within 30 dB
+      sum += w;
+      ++counted;
+    }
+  }
+  return 10 * std::log10(sum / double(counted));
+}
+
 std::vector<float> synthesise(const SoundDesign& sound,
                               const std::vector<std::vector<float>>& spoken) {
   size_t length = static_cast<size_t>(std::ceil(sound.length * kSampleRate));
@@ -95,6 +120,19 @@ std::vector<float> synthesise(const SoundDesign& sound,
     size_t first = startSample(sound.speeches[i].start);
     auto gain = static_cast<float>(sound.speeches[i].volume);
     for (size_t j = 0; j < spoken[i].size(); ++j) mix[first + j] += spoken[i][j] * gain;
+  }
+  const double level = activeLevel(mix);
+  if (level > -200) {
+    const auto gain = static_cast<float>(std::pow(10.0, (sound.level - level) / 20));
+    for (float& sample : mix) sample *= gain;
+  }
+  for (float& sample : mix) {
+    const float size = std::fabs(sample);
+    if (size > kKnee) {
+      const float bent =
+          kKnee + (kPeakLimit - kKnee) * std::tanh((size - kKnee) / (kPeakLimit - kKnee));
+      sample = std::copysign(bent, sample);
+    }
   }
   float peak = 0;
   for (float sample : mix) peak = std::max(peak, std::fabs(sample));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,14 +53,8 @@ std::string temporaryWav() {
   return name;
 }
 
-// flite, found on the PATH, run without a shell so the text is only ever text.
-bool runFlite(const Speech& speech, const std::string& output) {
-  std::vector<std::string> words = {"flite", "-voice", speech.voice};
-  if (speech.pitch > 0) {
-    words.insert(words.end(), {"--setf", "int_f0_target_mean=" + std::to_string(speech.pitch)});
-  }
-  words.insert(words.end(), {"--setf", "duration_stretch=" + std::to_string(speech.rate), "-t",
-                             speech.text, "-o", output});
+// Runs the program found on the PATH with these words, without a shell, its output to /dev/null.
+bool run(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -67,7 +62,7 @@ bool runFlite(const Speech& speech, const std::string& output) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  int spawned = posix_spawnp(&child, "flite", &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
@@ -77,11 +72,54 @@ bool runFlite(const Speech& speech, const std::string& output) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// flite, the text an argument so it is only ever text.
+bool runFlite(const Speech& speech, const std::string& output) {
+  std::vector<std::string> words = {"flite", "-voice", speech.voice};
+  if (speech.pitch > 0) {
+    words.insert(words.end(), {"--setf", "int_f0_target_mean=" + std::to_string(speech.pitch)});
+  }
+  words.insert(words.end(), {"--setf", "duration_stretch=" + std::to_string(speech.rate), "-t",
+                             speech.text, "-o", output});
+  return run(std::move(words));
+}
+
+// festival's text2wave with the HTS voice. The text goes through a file, never into the Scheme
+// that sets the voice up; the pace is the engine's speed (-r, larger is faster).
+bool runFestival(const Speech& speech, const std::string& output) {
+  const std::string textFile = output + ".txt";
+  {
+    std::ofstream text(textFile, std::ios::binary);
+    text << speech.text << "\n";
+    if (!text) return false;
+  }
+  char speed[32];
+  std::snprintf(speed, sizeof speed, "%.4f", 1.0 / speech.rate);
+  const bool spoke =
+      run({"text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-eval",
+           std::string("(set! hts_engine_params (append hts_engine_params (list (list \"-r\" ") +
+               speed + "))))",
+           textFile, "-o", output});
+  std::filesystem::remove(textFile);
+  return spoke;
+}
+
 }  // namespace
 
 bool isSpeechVoice(const std::string& voice) {
-  static const std::set<std::string> voices = {"slt", "kal", "kal16", "awb", "rms"};
+  static const std::set<std::string> voices = {"slt", "kal", "kal16", "awb", "rms", kHtsVoice};
   return voices.count(voice) > 0;
+}
+
+std::vector<float> trimSilence(const std::vector<float>& samples) {
+  constexpr float kThreshold = 0.0056f;  // -45 dBFS
+  constexpr std::size_t kBefore = kSampleRate / 50, kAfter = kSampleRate / 20;
+  auto loud = [&](float s) { return std::fabs(s) > kThreshold; };
+  const auto first = std::find_if(samples.begin(), samples.end(), loud);
+  if (first == samples.end()) return {};
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+  const std::size_t from = std::max<std::ptrdiff_t>(0, first - samples.begin() - kBefore);
+  const std::size_t to = std::min(samples.size(), std::size_t(last - samples.begin()) + kAfter);
+  return {samples.begin() + std::ptrdiff_t(from), samples.begin() + std::ptrdiff_t(to)};
 }
 
 std::optional<std::vector<float>> decodeWav(const std::string& bytes) {
@@ -115,7 +153,7 @@ std::optional<std::vector<float>> decodeWav(const std::string& bytes) {
 std::optional<std::vector<float>> speak(const Speech& speech) {
   std::string file = temporaryWav();
   if (file.empty()) return std::nullopt;
-  bool spoke = runFlite(speech, file);
+  bool spoke = speech.voice == kHtsVoice ? runFestival(speech, file) : runFlite(speech, file);
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -123,9 +161,11 @@ std::optional<std::vector<float>> speak(const Speech& speech) {
   std::filesystem::remove(file);
   std::optional<std::vector<float>> samples;
   if (spoke) samples = decodeWav(bytes.str());
-  if (!samples) {
-    std::fprintf(stderr, "asset_gen: flite could not speak \"%s\" (is it installed?)\n",
-                 speech.text.c_str());
+  if (samples) samples = trimSilence(*samples);
+  if (!samples || samples->empty()) {
+    std::fprintf(stderr, "asset_gen: %s could not speak \"%s\" (is it installed?)\n",
+                 speech.voice == kHtsVoice ? "festival" : "flite", speech.text.c_str());
+    return std::nullopt;
   }
   return samples;
 }

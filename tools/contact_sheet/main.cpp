@@ -1,10 +1,12 @@
 // contact_sheet: lays screenshots out on one picture, in rows, each scaled down with its name
-// underneath. Usage: contact_sheet OUT.png COLUMNS SHOT.png...
+// underneath (the file's name as words: "whole-02-face-spa.png" is "02 face spa").
+// Usage: contact_sheet OUT.png COLUMNS SHOT.png...
 // Exits non-zero when a shot cannot be read or the sheet cannot be written.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,18 @@ constexpr double kGap = 16;
 constexpr double kLabelHeight = 30;
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// A shot's label: its file name without the script's prefix ("whole-", "sheet-"), dashes as
+// spaces, so that the picture reads as the game rather than as a listing of files.
+std::string labelOf(const std::string& path) {
+  std::string name = std::filesystem::path(path).stem().string();
+  const std::size_t dash = name.find('-');
+  if (dash != std::string::npos && dash + 1 < name.size() && std::isdigit(name[dash + 1])) {
+    name.erase(0, dash + 1);
+  }
+  std::replace(name.begin(), name.end(), '-', ' ');
+  return name;
+}
 
 Surface readPng(const std::string& path) {
   Surface surface(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
@@ -70,7 +84,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     shots.push_back(std::move(shot));
-    labels.push_back(std::filesystem::path(argv[i]).stem().string());
+    labels.push_back(labelOf(argv[i]));
   }
   int count = static_cast<int>(shots.size());
   columns = std::min(columns, count);

@@ -20,6 +20,7 @@ import struct
 import sys
 import threading
 import time
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 EXIT_PATH = "/quorvane_extra/universal/back_exit.xml"
@@ -30,11 +31,31 @@ PICTURE_PATHS = {
     "/pictures/adImage.png": ("promotion-picture", "adImage.png"),
 }
 FAULTS = ("not-found", "server-error", "refuse", "hang", "slow", "cut-off", "not-picture",
-          "oversized", "redirect-file")
+          "oversized", "redirect-file", "huge-picture")
 TARGETS = ("exit", "rules", "exit-picture", "new-apps-picture", "promotion-picture",
            "documents", "pictures", "all")
 OVERSIZED_BYTES = 9 * 1024 * 1024  # more than the game takes for a picture
 SLOW_PIECES = 20
+
+
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+_huge_picture = None
+
+
+def huge_picture():
+    """A complete, valid PNG of 4096 x 4096 black pixels: some 16 KB to send, 64 MiB once decoded."""
+    global _huge_picture
+    if _huge_picture is None:
+        side = 4096
+        rows = bytes(side + 1) * side  # each row: filter byte 0, then grey 0
+        _huge_picture = (b"\x89PNG\r\n\x1a\n" +
+                         png_chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0)) +
+                         png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b""))
+    return _huge_picture
 
 
 def exit_document(base):
@@ -42,8 +63,8 @@ def exit_document(base):
             "</ids><img>%s/pictures/exitImage.png</img>" % base)
 
 
-def rules_document(base, switches=("on", "on")):
-    return ("first=%s|second=%s|useCase=1|load=4|show=2" % switches +
+def rules_document(base, switches=("on", "on"), timing=("1", "4", "2")):
+    return ("first=%s|second=%s|" % switches + "useCase=%s|load=%s|show=%s" % timing +
             "|newApps=net.quorvane.dress,net.quorvane.stars,net.quorvane.garden,net.quorvane.fish"
             "|newImage=%s/pictures/newImage.png|promoted=net.quorvane.dressparty"
             "|promoImage=%s/pictures/adImage.png" % (base, base))
@@ -80,7 +101,8 @@ class Handler(BaseHTTPRequestHandler):
         if path == EXIT_PATH:
             name, body, kind = "exit", exit_document(base).encode(), "text/xml"
         elif path == RULES_PATH:
-            name, body, kind = "rules", rules_document(base, self.server.switches).encode(), "text/plain"
+            name, kind = "rules", "text/plain"
+            body = rules_document(base, self.server.switches, self.server.timing).encode()
         elif path in PICTURE_PATHS:
             name, file_name = PICTURE_PATHS[path]
             with open(os.path.join(self.server.pictures, file_name), "rb") as picture:
@@ -131,6 +153,8 @@ class Handler(BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 pass
             self.close_connection = True
+        elif fault == "huge-picture":
+            self.answer(200, huge_picture(), "image/png")
         elif fault == "redirect-file":
             self.send_response(302)
             self.send_header("Location", "file:///etc/passwd")
@@ -153,9 +177,10 @@ class PromoServer(ThreadingHTTPServer):
     allow_reuse_address = True
 
     def __init__(self, port, pictures, faults, slow_seconds, verbose, request_log,
-                 switches=("on", "on")):
+                 switches=("on", "on"), timing=("1", "4", "2")):
         super().__init__(("127.0.0.1", port), Handler)
         self.switches = switches
+        self.timing = timing
         self.request_log = request_log
         self.pictures = pictures
         self.faults = faults
@@ -197,6 +222,13 @@ def switches_argument(text):
     return switches
 
 
+def timing_argument(text):
+    timing = tuple(text.split(","))
+    if len(timing) != 3 or any("|" in value for value in timing):
+        raise argparse.ArgumentTypeError("timing is USECASE,LOAD,SHOW")
+    return timing
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0, help="0: a free port")
@@ -213,10 +245,13 @@ def main():
     parser.add_argument("--switches", type=switches_argument, default=("on", "on"),
                         metavar="FIRST,SECOND", help="the rules document's two switches, "
                         "each on or off (default on,on)")
+    parser.add_argument("--timing", type=timing_argument, default=("1", "4", "2"),
+                        metavar="USECASE,LOAD,SHOW", help="the rules document's loading-screen "
+                        "values, sent as they are given (default 1,4,2)")
     options = parser.parse_args()
 
     server = PromoServer(options.port, options.pictures, options.fault, options.slow_seconds,
-                         options.verbose, options.request_log, options.switches)
+                         options.verbose, options.request_log, options.switches, options.timing)
     # A test stops the server with SIGTERM: end as after Ctrl-C.
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
     if options.until_stdin_closes:

@@ -228,6 +228,32 @@ TEST(SoundRecipe, SpeechStartsAtTheCursorAndLeavesItThere) {
   EXPECT_DOUBLE_EQ(sound.speeches[1].start, 2);
 }
 
+TEST(SoundRecipe, RepeatsPlayTheirLinesInARowAndNestInsideEachOther) {
+  SoundDesign sound = parseSound(single("sound",
+                                        "sound s.mp3\n"
+                                        "  repeat 2\n"
+                                        "    note sine A4 0.5\n"
+                                        "    repeat 3\n"
+                                        "      rest 0.25\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "  note sine C5 1\n"),
+                                 "r");
+  ASSERT_EQ(sound.notes.size(), 3u);
+  EXPECT_DOUBLE_EQ(sound.notes[1].start, 1.25);  // 0.5 of note and three rests of 0.25
+  EXPECT_DOUBLE_EQ(sound.notes[2].start, 2.5);
+  EXPECT_DOUBLE_EQ(sound.length, 3.5);
+}
+
+TEST(SoundRecipe, TheLevelIsTheVoicesWithSpeechTheEffectsOtherwiseUnlessGiven) {
+  auto level = [](const char* body) {
+    return parseSound(single("sound", std::string("sound s.mp3\n") + body), "r").level;
+  };
+  EXPECT_DOUBLE_EQ(level("  note sine A4 1\n"), kEffectLevel);
+  EXPECT_DOUBLE_EQ(level("  speak \"Hi\" voice slt-hts\n"), kVoiceLevel);
+  EXPECT_DOUBLE_EQ(level("  speak \"Hi\"\n  level -25\n"), -25);
+}
+
 TEST(SoundRecipe, RejectsBadStatements) {
   struct Case {
     const char* body;
@@ -241,7 +267,15 @@ TEST(SoundRecipe, RejectsBadStatements) {
       {"  note sine A4 1 volume 2\n", "r:2: volume and sustain"},
       {"  note sine A4 1 loud 2\n", "r:2: unknown note option"},
       {"  note sine A4 1 volume\n", "r:2: note needs"},
-      {"  note sine A4 61\n", "r:2: sound is longer"},
+      {"  note sine A4 301\n", "r:2: sound is longer"},
+      {"  level 3\n  note sine A4 1\n", "r:2: level must be"},
+      {"  repeat 2\n  note sine A4 1\n", "r:2: repeat without"},
+      {"  repeat 0\n  note sine A4 1\n  end\n", "r:2: repeat count"},
+      {"  repeat 2\n  repeat 2\n  note sine A4 1\n  end\n", "r:2: repeat without"},
+      {"  note sine A4 1\n  end\n", "r:3: \"end\" without"},
+      {"  repeat 2\n  note sine A4 1 at 3\n  end\n", "r:3: no \"at\" inside"},
+      {"  repeat 2\n  voice\n  end\n", "r:3: no \"voice\" inside"},
+      {"  speak \"hi\" voice slt-hts pitch 200\n", "r:2: voice slt-hts speaks at its own"},
       {"  hum\n", "r:2: expected \"note"},
       {"  speak\n", "r:2: speak needs"},
       {"  speak \"\"\n", "r:2: speech text"},

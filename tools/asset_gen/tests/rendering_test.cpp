@@ -95,6 +95,7 @@ SoundDesign sound(const std::string& text) {
 TEST(Synthesiser, RendersTheWholeLengthWithoutClipping) {
   std::vector<float> samples =
       synthesise(sound("sound s.mp3\n"
+                       "  level 0\n"
                        "  note square A4 0.5 volume 1\n"
                        "  note noise 5000 0.5 volume 1 at 0\n"
                        "  note sine A5 0.5 volume 1 at 0\n"
@@ -107,12 +108,45 @@ TEST(Synthesiser, RendersTheWholeLengthWithoutClipping) {
   EXPECT_EQ(samples.back(), 0.0f);  // the rest is silent
 }
 
+TEST(Synthesiser, BringsEachSoundToItsLevelWhateverItsVolumes) {
+  for (const char* volume : {"0.05", "1"}) {
+    SoundDesign quiet = sound(std::string("sound s.mp3\n  level -20\n  note sine A4 0.5 volume ") +
+                              volume + "\n  rest 1\n");
+    EXPECT_NEAR(activeLevel(synthesise(quiet)), -20, 0.1) << "volume " << volume;
+  }
+  // The rest after the note does not pull the level down: only the sounding part counts.
+  EXPECT_NEAR(activeLevel(std::vector<float>(kSampleRate, 0.0f)), -200, 1e-9);
+}
+
+TEST(Speech, TrimsTheSilenceBeforeAndAfterTheWords) {
+  std::vector<float> take(kSampleRate, 0.0f);
+  for (std::size_t i = kSampleRate / 4; i < kSampleRate / 2; ++i) take[i] = 0.5f;
+  const std::vector<float> trimmed = trimSilence(take);
+  // 20 ms kept before, 50 ms after.
+  const size_t loud = kSampleRate / 2 - kSampleRate / 4;
+  EXPECT_EQ(trimmed.size(), loud + kSampleRate / 50 + kSampleRate / 20);
+  EXPECT_EQ(trimmed[kSampleRate / 50], 0.5f);
+  EXPECT_TRUE(trimSilence(std::vector<float>(100, 0.001f)).empty());
+}
+
 TEST(Synthesiser, EnvelopeRisesAndFadesOut) {
   std::vector<float> samples =
       synthesise(sound("sound s.mp3\n  note square 100 1 volume 1 attack 0.5 release 0.25\n"));
   auto level = [&](double t) { return std::fabs(samples[static_cast<size_t>(t * kSampleRate)]); };
   EXPECT_NEAR(level(0.1) / level(0.6), 0.2, 0.02);
   EXPECT_NEAR(level(0.9) / level(0.6), 0.4, 0.02);
+}
+
+TEST(Speech, BothSynthesisersStartSpeakingAtOnce) {
+  for (const char* voice : {"slt", "slt-hts"}) {
+    SoundDesign design =
+        sound(std::string("sound s.mp3\n  speak \"Let's bake a cake!\" voice ") + voice + "\n");
+    std::optional<std::vector<float>> spoken = speak(design.speeches[0]);
+    ASSERT_TRUE(spoken) << voice;
+    const auto first = std::find_if(spoken->begin(), spoken->end(),
+                                    [](float s) { return std::fabs(s) > 0.0056f; });
+    EXPECT_LE(first - spoken->begin(), kSampleRate / 40) << voice << ": within 25 ms";
+  }
 }
 
 TEST(Speech, SpeaksThroughFliteAndRunsPastTheNotes) {

@@ -292,6 +292,36 @@ public final class LifecycleJniTest {
         Arrays.toString(LifecycleTestDriver.lastTilt()));
   }
 
+  // The exit dialog's "yes" ends the game while the process lives on; the app opened again calls
+  // nativeInit, which starts a fresh game: the first-start scene, with the settings the store
+  // keeps, and frames that run.
+  private static void checkEndedGameStartsAgain(String assets, String data) {
+    check("a station opens for its exit dialog", LifecycleTestDriver.openFirstStation() > 0, 0);
+    runFrames(7 * 30);  // past the loading screen and the dialog's start guard
+    MirabloomNative.nativeBackKey();
+    runFrames(30);  // the dialog comes in
+    float[] yes = LifecycleTestDriver.nodeOnSurface("@text/yes");
+    check("the exit dialog shows yes", yes != null, "no yes");
+    if (yes == null) return;
+    tap(yes);
+    check("yes ends the game", MirabloomNative.nativeHasEnded(), "not ended");
+    check("no frame runs once it has ended", !MirabloomNative.nativeFrame(), "a frame ran");
+    boolean onMainBefore = LifecycleTestDriver.settingBool("isOnMain", false);
+
+    check("init after the end starts a game",
+        MirabloomNative.nativeInit(WIDTH, HEIGHT, assets, data, null), "refused");
+    check("the fresh game has not ended", !MirabloomNative.nativeHasEnded(), "ended");
+    check("it starts with the first-start scene",
+        LifecycleTestDriver.runningLayer().equals("Policy"), LifecycleTestDriver.runningLayer());
+    check("with the settings the store kept", onMainBefore
+        && LifecycleTestDriver.settingBool("isOnMain", false)
+        && LifecycleTestDriver.settingInt("useCase", -1) == 2, "isOnMain or useCase lost");
+    runFrames(1);
+    int frames = 1 + framesUntilPolicyLeaves();
+    check("and its frames run on to the splash", frames > 12 && frames <= 12 + 15
+        && !MirabloomNative.nativeHasEnded(), frames);
+  }
+
   // Only the engine thread drives the game; nativeInit from another thread makes it the one.
   private static void checkThreads(String assets, String data) throws InterruptedException {
     long frames = LifecycleTestDriver.totalFrames();
@@ -370,6 +400,7 @@ public final class LifecycleJniTest {
     checkKeysAndTilt();
     checkStationLoadingAndBanner(360);  // the surface size since checkSurfaceChange
     check("the game has not ended", !MirabloomNative.nativeHasEnded(), "ended");
+    checkEndedGameStartsAgain(assets, data);
     checkThreads(assets, data);
 
     LifecycleTestDriver.endGame();

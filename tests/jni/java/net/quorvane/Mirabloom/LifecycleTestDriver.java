@@ -16,6 +16,9 @@ final class LifecycleTestDriver {
   // Centre of the shown sound button in surface pixels, or null.
   static native float[] soundButtonOnSurface();
 
+  // Centre of the node at a play script's path ("@text/yes") in surface pixels, or null.
+  static native float[] nodeOnSurface(String path);
+
   // Sends a message without parameters to the phone side, as the game does.
   static native void sendToPhone(String name);
 
