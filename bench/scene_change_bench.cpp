@@ -29,31 +29,6 @@
 
 namespace {
 
-constexpr const char* kSecondLap = R"(
-tap 40 30
-wait 1
-expect scene MainMenu
-wait 1
-tap @Play
-wait 1.2
-expect scene GamePlaySceneSelection
-wait 4.5
-down @button4
-up
-expect scene GamePlayScenceMakeUp
-wait 4.6
-phone close
-tap @next
-wait 1
-expect scene GamePlayScenceDressUp
-wait 4.6
-phone close
-tap @home
-wait 1
-expect scene GamePlaySceneSelection
-wait 4.5
-)";
-
 // The figures of one run: its scene changes, then the median frame and the peak memory.
 std::string summary(const std::vector<HeadlessHost::FrameTime>& frames) {
   std::ostringstream out;

@@ -21,6 +21,33 @@
 #include "engine/core/log.h"
 #include "hosts/headless/headless_host.h"
 
+// After tests/play/navigation.play, a second lap: the menu, the map, the make-up and dress-up
+// stations (second visits), the map again.
+inline constexpr const char* kSecondLap = R"(
+tap 40 30
+wait 1
+expect scene MainMenu
+wait 1
+tap @Play
+wait 1.2
+expect scene GamePlaySceneSelection
+wait 4.5
+down @button4
+up
+expect scene GamePlayScenceMakeUp
+wait 4.6
+phone close
+tap @next
+wait 1
+expect scene GamePlayScenceDressUp
+wait 4.6
+phone close
+tap @home
+wait 1
+expect scene GamePlaySceneSelection
+wait 4.5
+)";
+
 // A file of the source tree, as text (empty when it cannot be read).
 inline std::string sourceFile(const std::string& relative) {
   std::ifstream in(std::string(MB_SOURCE_DIR) + "/" + relative);

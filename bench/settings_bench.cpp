@@ -1,17 +1,24 @@
 // Settings store: cost of one write and one read, next to the usual preference-store approach of
 // rewriting a whole XML file on every write, and of one write of a key that need only survive a
-// killed process (committed without a disk sync). Every store starts with 50 keys. The scratch
-// files are in the temporary directory: run it on a disk, not tmpfs, to see the syncs.
+// killed process (committed without a disk sync); the store's writes are committed on its writer
+// thread, so a write costs the caller the hand-over. SettingsWriterLag: how long after a write
+// returns it is committed (what a killed process may lose), for either durability, on a quiet
+// disk and beside another process writing and syncing large files. Every store starts with 50
+// keys. The scratch files are in the temporary directory: run it on a disk, not tmpfs, to see
+// the syncs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "bench/disk_load.h"
 #include "engine/platform/settings_store.h"
 
 namespace {
@@ -158,7 +165,38 @@ void XmlRewriteRead(benchmark::State& state) {
   readLoop(state, store);
 }
 
+void SettingsWriterLag(benchmark::State& state) {
+  ScratchDir dir;
+  const DiskLoad load(dir.file("").string(), state.range(1) != 0);
+  engine::SettingsStore store;
+  if (state.range(0) != 0) {
+    for (const std::string& key : existingKeys()) {
+      store.setDurability(key, engine::SettingsStore::Durability::SurvivesProcessKill);
+    }
+  }
+  if (!store.open(dir.file("settings.db"))) state.SkipWithError("open failed");
+  fill(store);
+  store.flush();
+  int i = 0;
+  double longest = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    store.setInt(existingKeys()[i % kExistingKeys], kExistingKeys + i);
+    store.flush();
+    longest = std::max(
+        longest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                     .count());
+    ++i;
+  }
+  state.counters["longest_us"] = longest;
+}
+
 BENCHMARK(SqliteStoreWrite);
+BENCHMARK(SettingsWriterLag)
+    ->ArgNames({"survives_kill_only", "disk_load"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteStoreWriteSurvivingProcessKill);
 BENCHMARK(XmlRewriteWrite);
 BENCHMARK(XmlRewriteSyncedWrite);

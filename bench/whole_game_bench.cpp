@@ -6,7 +6,8 @@
 //   bench/scene_change_bench.cpp: Spa1, Spa1_cpu, ...);
 // - peak_MiB: the peak resident memory of the run (goal: under 64 MiB);
 // - the settings store's syncs (commits that must survive power loss): launch_syncs while the
-//   game starts, and per visit of a scene the syncs of its frames (Spa1_syncs, ...).
+//   game starts, and per visit of a scene the syncs made during its frames (Spa1_syncs, ...) by
+//   the store's writer thread, which commits off the frame.
 // Each iteration plays in a child process of its own, so every run starts cold. Measure with
 //   scripts/build release && build-release/bin/bench_whole_game_bench
 #include <benchmark/benchmark.h>

@@ -67,16 +67,19 @@ bool Splash::init() {
 }
 
 void Splash::resetPromotionState() {
+  // One commit for all nine rather than nine, each a disk sync.
   SettingsStore& store = SettingsStore::shared();
-  store.setString(keys::kRulesMetaResponce, "NULL");
-  store.setString(keys::kRulesExitMetaResponce, "NULL");
-  store.setString(keys::kExitImagePath, "NULL");
-  store.setString(keys::kAdImagePath, "NULL");
-  store.setString(keys::kNewImagePath, "NULL");
-  store.setBool(keys::kLaodingImages, true);
-  store.setBool(keys::kDownloadAdImageComplete, false);
-  store.setBool(keys::kDownloadExitImageComplete, false);
-  store.setBool(keys::kDownloadThumbImageComplete, false);
+  store.transaction([&store] {
+    store.setString(keys::kRulesMetaResponce, "NULL");
+    store.setString(keys::kRulesExitMetaResponce, "NULL");
+    store.setString(keys::kExitImagePath, "NULL");
+    store.setString(keys::kAdImagePath, "NULL");
+    store.setString(keys::kNewImagePath, "NULL");
+    store.setBool(keys::kLaodingImages, true);
+    store.setBool(keys::kDownloadAdImageComplete, false);
+    store.setBool(keys::kDownloadExitImageComplete, false);
+    store.setBool(keys::kDownloadThumbImageComplete, false);
+  });
 }
 
 void Splash::onEnterTransitionDidFinish() {

@@ -31,6 +31,11 @@ void WorkerPool::waitUntilIdle() {
   idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
 }
 
+bool WorkerPool::waitUntilIdleFor(std::chrono::nanoseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && running_ == 0; });
+}
+
 void WorkerPool::work() {
   for (;;) {
     std::function<void()> job;

@@ -3,6 +3,7 @@
 // through a future or the main-thread queue. The pool finishes every posted job before it goes.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,6 +23,8 @@ class WorkerPool {
   void post(std::function<void()> job);
   // Returns once every job posted so far has run.
   void waitUntilIdle();
+  // The same, giving up after `limit`; whether the pool is idle.
+  bool waitUntilIdleFor(std::chrono::nanoseconds limit);
   int threads() const { return static_cast<int>(threads_.size()); }
 
  private:

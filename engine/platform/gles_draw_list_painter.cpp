@@ -53,7 +53,10 @@ struct GlUpload : TextureUpload {
     // After a context loss the name belonged to the lost context: nothing to delete.
     if (const std::shared_ptr<Objects> live = objects.lock(); live && name) {
       glDeleteTextures(1, &name);
-      live->textures.erase(name);
+      if (const auto found = live->textures.find(name); found != live->textures.end()) {
+        live->bytes -= found->second;
+        live->textures.erase(found);
+      }
     }
   }
 };
@@ -120,7 +123,7 @@ GlesDrawListPainter::~GlesDrawListPainter() {
 }
 
 void GlesDrawListPainter::deleteContextObjects() {
-  for (GLuint name : objects_->textures) glDeleteTextures(1, &name);
+  for (const auto& [name, bytes] : objects_->textures) glDeleteTextures(1, &name);
   if (white_) glDeleteTextures(1, &white_);
   if (buffer_) glDeleteBuffers(1, &buffer_);
   if (program_) glDeleteProgram(program_);
@@ -151,6 +154,13 @@ bool GlesDrawListPainter::prepare() {
   return true;
 }
 
+std::size_t GlesDrawListPainter::uploadAhead(Texture& texture) {
+  const std::shared_ptr<TextureUpload>& backend = texture.backend();
+  if ((backend && backend->madeBy(objects_)) || !texture.pixelsReady()) return 0;
+  uploaded(texture);
+  return std::size_t(texture.width()) * std::size_t(texture.height()) * 4;
+}
+
 GLuint GlesDrawListPainter::uploaded(Texture& texture) {
   std::shared_ptr<TextureUpload>& backend = texture.backend();
   if (backend && backend->madeBy(objects_)) {
@@ -174,10 +184,13 @@ GLuint GlesDrawListPainter::uploaded(Texture& texture) {
     glDeleteTextures(1, &name);
     name = 0;
   } else {
-    objects_->textures.insert(name);
+    objects_->textures.emplace(name, pixels->bytes());
+    objects_->bytes += pixels->bytes();
   }
   ++stats_.uploads;
   backend = std::make_shared<GlUpload<ContextObjects>>(objects_, name);
+  // GL holds a full copy now: the decoded pixels need not stay beside it.
+  if (name) texture.releasePixels();
   return name;
 }
 

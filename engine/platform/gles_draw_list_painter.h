@@ -14,7 +14,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -42,6 +42,9 @@ class GlesDrawListPainter {
   // outputHeight pixels of the bound framebuffer, then the black overlay at fadeOpacity.
   void paint(const DrawList& list, Size designSize, int outputWidth, int outputHeight,
              uint8_t fadeOpacity);
+  // Uploads a decoded texture that has no upload in this context yet, ahead of its first frame;
+  // the pixel bytes uploaded, else 0.
+  std::size_t uploadAhead(Texture& texture);
   // Draws a whole texture over the bound framebuffer of outputWidth x outputHeight pixels,
   // rows upwards as GL stores a rendered frame; `blend` for a picture with transparency.
   void drawWholeTexture(GLuint texture, int outputWidth, int outputHeight, bool rowsUpwards,
@@ -52,6 +55,8 @@ class GlesDrawListPainter {
   void forgetContext();
 
   const Stats& stats() const { return stats_; }
+  // Pixel bytes of the pictures uploaded into the current context and still held there.
+  std::size_t textureBytes() const { return objects_->bytes; }
 
  private:
   struct Vertex {
@@ -65,7 +70,8 @@ class GlesDrawListPainter {
   };
   // The GL objects made in the current context, shared weakly with the uploads on textures.
   struct ContextObjects {
-    std::unordered_set<GLuint> textures;
+    std::unordered_map<GLuint, std::size_t> textures;  // name, pixel bytes
+    std::size_t bytes = 0;
   };
 
   bool prepare();

@@ -1,12 +1,10 @@
 #include "engine/platform/gles_renderer.h"
 
-#include <SDL.h>
-
 #include <cassert>
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/platform/png_file.h"
+#include "engine/platform/picture.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -100,48 +98,47 @@ void GlesRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
   ++framesDrawn_;
 }
 
-std::vector<uint8_t>& GlesRenderer::readFrame() {
+void GlesRenderer::readPixels(uint8_t* out) {
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-  readBack_.resize(rowBytes * height_);
   bindFrame();
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out);
   // GL's first row is the bottom one; pictures and bitmaps start at the top.
   std::vector<uint8_t> row(rowBytes);
   for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-    uint8_t* a = readBack_.data() + rowBytes * top;
-    uint8_t* b = readBack_.data() + rowBytes * bottom;
+    uint8_t* a = out + rowBytes * top;
+    uint8_t* b = out + rowBytes * bottom;
     std::memcpy(row.data(), a, rowBytes);
     std::memcpy(a, b, rowBytes);
     std::memcpy(b, row.data(), rowBytes);
   }
-  for (std::size_t i = 3; i < readBack_.size(); i += 4) readBack_[i] = 255;
-  return readBack_;
+  for (std::size_t i = 3, n = rowBytes * height_; i < n; i += 4) out[i] = 255;
 }
 
 void GlesRenderer::copyArgbPixels(uint32_t* out) {
-  const std::vector<uint8_t>& rgba = readFrame();
-  for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
-    const uint8_t* p = rgba.data() + 4 * i;
+  readBack_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  readPixels(readBack_.data());
+  for (std::size_t i = 0, n = readBack_.size() / 4; i < n; ++i) {
+    const uint8_t* p = readBack_.data() + 4 * i;
     out[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
   }
 }
 
-bool GlesRenderer::saveFrame(const std::string& path) {
+std::shared_ptr<Picture> GlesRenderer::readFrame() {
   if (framesDrawn_ == 0) {
-    log("RENDER: no frame to save into %s", path.c_str());
-    return false;
+    log("RENDER: no frame to read back");
+    return nullptr;
   }
-  std::vector<uint8_t>& rgba = readFrame();
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width_, height_, 32,
-                                                            width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!picture) {
-    log("RENDER: cannot hold the frame: %s", SDL_GetError());
-    return false;
-  }
-  const bool saved = savePngFile(picture, path);
-  SDL_FreeSurface(picture);
-  return saved;
+  auto frame = std::make_shared<Picture>();
+  frame->width = width_;
+  frame->height = height_;
+  frame->pixels.resize(frame->pitch() * std::size_t(height_));
+  readPixels(frame->pixels.data());
+  return frame;
+}
+
+std::size_t GlesRenderer::uploadAhead(Texture& texture) {
+  return painter_.uploadAhead(texture);
 }
 
 }  // namespace engine

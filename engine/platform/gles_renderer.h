@@ -31,7 +31,8 @@ class GlesRenderer : public Renderer {
 
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return frames_ == Frames::EveryFrame; }
-  bool saveFrame(const std::string& path) override;
+  std::shared_ptr<Picture> readFrame() override;
+  std::size_t uploadAhead(Texture& texture) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
 
@@ -48,6 +49,7 @@ class GlesRenderer : public Renderer {
   GLuint frameTexture() const { return frameTexture_; }
   GlesDrawListPainter& painter() { return painter_; }
   const GlesDrawListPainter::Stats& stats() const { return painter_.stats(); }
+  std::size_t textureBytes() const { return painter_.textureBytes(); }
   int framesDrawn() const { return framesDrawn_; }
 
   // Whether a GLES 2 (or later) context is current on the calling thread.
@@ -58,8 +60,8 @@ class GlesRenderer : public Renderer {
   bool makeFrame();
   void deleteFrame();
   void bindFrame() const;
-  // The last frame as RGBA bytes, rows from the top, alpha opaque.
-  std::vector<uint8_t>& readFrame();
+  // The last frame as RGBA bytes into out (width * height * 4), rows from the top, alpha opaque.
+  void readPixels(uint8_t* out);
 
   int width_;
   int height_;

@@ -4,13 +4,14 @@
 #include <cassert>
 
 #include "engine/core/log.h"
-#include "engine/platform/png_file.h"
+#include "engine/platform/picture.h"
 #include "engine/platform/sdl_draw_list_painter.h"
 #include "engine/scene/director.h"
 
 namespace engine {
 
-std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height, Uploads uploads) {
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height, Uploads uploads,
+                                                           Frames frames) {
   assert(width > 0 && height > 0 && "empty headless frame");
   // Opaque pixels, as a screen shows them; the software renderer's fastest layout.
   SDL_Surface* picture =
@@ -25,11 +26,14 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height
     SDL_FreeSurface(picture);
     return nullptr;
   }
-  return std::unique_ptr<HeadlessRenderer>(new HeadlessRenderer(picture, renderer, uploads));
+  return std::unique_ptr<HeadlessRenderer>(
+      new HeadlessRenderer(picture, renderer, uploads, frames));
 }
 
-HeadlessRenderer::HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer, Uploads uploads)
-    : picture_(picture),
+HeadlessRenderer::HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer, Uploads uploads,
+                                   Frames frames)
+    : frames_(frames),
+      picture_(picture),
       renderer_(renderer),
       painter_(std::make_unique<SdlDrawListPainter>(renderer, uploads)) {}
 
@@ -54,25 +58,15 @@ void HeadlessRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
   ++framesDrawn_;
 }
 
-bool HeadlessRenderer::saveFrame(const std::string& path) {
-  return savePngFile(picture_, path);
-}
-
-bool HeadlessRenderer::saveFrame(const std::string& path,
-                                 const std::function<void(SDL_Renderer*)>& overlay) {
-  SDL_Surface* copy = SDL_DuplicateSurface(picture_);
-  SDL_Renderer* painter = copy ? SDL_CreateSoftwareRenderer(copy) : nullptr;
-  if (!painter) {
-    log("RENDER: cannot copy the frame for %s: %s", path.c_str(), SDL_GetError());
-    SDL_FreeSurface(copy);
-    return false;
-  }
-  overlay(painter);
-  SDL_RenderPresent(painter);
-  const bool saved = savePngFile(copy, path);
-  SDL_DestroyRenderer(painter);
-  SDL_FreeSurface(copy);
-  return saved;
+std::shared_ptr<Picture> HeadlessRenderer::readFrame() {
+  auto frame = std::make_shared<Picture>();
+  frame->width = width();
+  frame->height = height();
+  frame->pixels.resize(frame->pitch() * std::size_t(frame->height));
+  // The picture has no alpha channel; the conversion makes every pixel opaque.
+  SDL_ConvertPixels(width(), height(), picture_->format->format, picture_->pixels, picture_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, frame->pixels.data(), int(frame->pitch()));
+  return frame;
 }
 
 Color4B HeadlessRenderer::pixelAt(int x, int y) const {
@@ -88,6 +82,10 @@ void HeadlessRenderer::copyArgbPixels(uint32_t* out) const {
   // The picture has no alpha channel; the conversion makes every pixel opaque.
   SDL_ConvertPixels(width(), height(), picture_->format->format, picture_->pixels, picture_->pitch,
                     SDL_PIXELFORMAT_ARGB8888, out, width() * static_cast<int>(sizeof(uint32_t)));
+}
+
+std::size_t HeadlessRenderer::uploadAhead(Texture& texture) {
+  return painter_->uploadAhead(texture);
 }
 
 }  // namespace engine

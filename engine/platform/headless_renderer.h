@@ -1,10 +1,10 @@
 // HeadlessRenderer: draws frames with SDL's software renderer into an off-screen picture. It
 // needs no display and no video driver (the video subsystem is never initialised), so it runs
-// in tests, scripts and on servers. Frames are drawn on demand (see Director::requestFrame).
+// in tests, scripts and on servers. Frames are drawn on demand (see Director::requestFrame), or
+// every frame where a host draws as a phone does.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,22 +20,22 @@ namespace engine {
 class HeadlessRenderer : public Renderer {
  public:
   using Uploads = SdlDrawListPainter::Uploads;
+  enum class Frames { OnDemand, EveryFrame };
 
   // A renderer with an off-screen picture of width x height pixels; null (logged) when SDL
   // cannot make one. A host that asks for a frame only now and then (screenshots, photos)
   // passes Uploads::PerDraw, one that draws every frame keeps them.
   static std::unique_ptr<HeadlessRenderer> create(int width, int height,
-                                                  Uploads uploads = Uploads::Kept);
+                                                  Uploads uploads = Uploads::Kept,
+                                                  Frames frames = Frames::OnDemand);
   ~HeadlessRenderer() override;
   HeadlessRenderer(const HeadlessRenderer&) = delete;
   HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;
 
   void render(const DrawList& list, uint8_t fadeOpacity) override;
-  bool rendersEveryFrame() const override { return false; }
-  bool saveFrame(const std::string& path) override;
-  // Saves the last frame with `overlay` drawn over a copy of it in frame pixels (the host's
-  // simulated phone, in screenshots); the frame itself, which captures read, stays as drawn.
-  bool saveFrame(const std::string& path, const std::function<void(SDL_Renderer*)>& overlay);
+  bool rendersEveryFrame() const override { return frames_ == Frames::EveryFrame; }
+  std::shared_ptr<Picture> readFrame() override;
+  std::size_t uploadAhead(Texture& texture) override;
   int width() const override;
   int height() const override;
 
@@ -48,8 +48,9 @@ class HeadlessRenderer : public Renderer {
   int framesDrawn() const { return framesDrawn_; }
 
  private:
-  HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer, Uploads uploads);
+  HeadlessRenderer(SDL_Surface* picture, SDL_Renderer* renderer, Uploads uploads, Frames frames);
 
+  Frames frames_;
   SDL_Surface* picture_;
   SDL_Renderer* renderer_;
   std::unique_ptr<SdlDrawListPainter> painter_;

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace engine {
@@ -117,6 +118,16 @@ DecodedPicture decodePng(std::string_view file) {
     return {nullptr, reader.error[0] ? reader.error : "libpng could not start"};
   }
   return {std::move(picture), {}};
+}
+
+DecodedPicture decodePngFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  std::string file(size > 0 ? std::size_t(size) : 0, '\0');
+  if (size < 0 || !in.seekg(0) || !in.read(file.data(), size)) {
+    return {nullptr, "the file cannot be read"};
+  }
+  return decodePng(file);
 }
 
 }  // namespace engine

@@ -34,5 +34,7 @@ struct DecodedPicture {
 
 // Decodes a whole PNG file held in memory.
 DecodedPicture decodePng(std::string_view file);
+// Reads the file at path and decodes it.
+DecodedPicture decodePngFile(const std::string& path);
 
 }  // namespace engine

@@ -1,13 +1,15 @@
 #include "engine/platform/png_file.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,55 +24,65 @@ namespace engine {
 
 namespace {
 
-// An SDL_RWops writing into memory, so the encoder's output is complete before any file
-// exists and every write error below is seen.
-struct MemoryStream {
-  std::vector<unsigned char> bytes;
-  std::size_t position = 0;
-
-  static MemoryStream& of(SDL_RWops* rw) {
-    return *static_cast<MemoryStream*>(rw->hidden.unknown.data1);
-  }
-
-  static Sint64 size(SDL_RWops* rw) { return static_cast<Sint64>(of(rw).bytes.size()); }
-  static Sint64 seek(SDL_RWops* rw, Sint64 offset, int whence) {
-    MemoryStream& s = of(rw);
-    Sint64 base = whence == RW_SEEK_SET   ? 0
-                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.position)
-                                          : static_cast<Sint64>(s.bytes.size());
-    if (base + offset < 0) return SDL_SetError("seek before the start");
-    s.position = static_cast<std::size_t>(base + offset);
-    return static_cast<Sint64>(s.position);
-  }
-  static size_t read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-  static size_t write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    MemoryStream& s = of(rw);
-    const std::size_t length = size * count;
-    if (s.bytes.size() < s.position + length) s.bytes.resize(s.position + length);
-    std::memcpy(s.bytes.data() + s.position, data, length);
-    s.position += length;
-    return count;
-  }
-  static int close(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-  }
+struct Writer {
+  std::vector<unsigned char>* out;
+  char error[200];
 };
 
-bool encodePng(SDL_Surface* picture, std::vector<unsigned char>& out) {
-  MemoryStream stream;
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return false;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->size = MemoryStream::size;
-  rw->seek = MemoryStream::seek;
-  rw->read = MemoryStream::read;
-  rw->write = MemoryStream::write;
-  rw->close = MemoryStream::close;
-  rw->hidden.unknown.data1 = &stream;
-  const bool encoded = IMG_SavePNG_RW(picture, rw, 1) == 0;
-  if (encoded) out = std::move(stream.bytes);
-  return encoded;
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* writer = static_cast<Writer*>(png_get_io_ptr(png));
+  writer->out->insert(writer->out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+void onError(png_structp png, png_const_charp message) {
+  auto* writer = static_cast<Writer*>(png_get_error_ptr(png));
+  std::snprintf(writer->error, sizeof writer->error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+bool opaque(const Picture& picture) {
+  for (std::size_t i = 3; i < picture.pixels.size(); i += 4) {
+    if (picture.pixels[i] != 255) return false;
+  }
+  return true;
+}
+
+// Runs libpng over the picture's rows into the writer. Kept apart with plain locals only, because
+// libpng reports errors by longjmp, which skips destructors. An opaque picture (a screen) is
+// written without its alpha: a quarter fewer bytes to deflate.
+bool runLibpng(Writer* writer, const Picture* picture, png_bytep* rows, bool withAlpha) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, writer, onError, onWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, writer, writeBytes, flushNothing);
+  png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8,
+               withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the fourth byte of a pixel
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool encodePng(const Picture& picture, std::vector<unsigned char>& out, std::string& error) {
+  std::vector<png_bytep> rows(std::size_t(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    rows[std::size_t(y)] = const_cast<png_bytep>(picture.pixels.data() + y * picture.pitch());
+  }
+  Writer writer{&out, {}};
+  if (runLibpng(&writer, &picture, rows.data(), !opaque(picture))) return true;
+  error = writer.error[0] ? writer.error : "libpng could not start";
+  return false;
 }
 
 bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
@@ -99,21 +111,16 @@ mode_t creationMask() {
 
 }  // namespace
 
-bool savePngFile(SDL_Surface* picture, const std::string& path) {
-  assert(picture && "no picture to save");
+std::string writePngFile(const Picture& picture, const std::string& path) {
+  assert(picture.width > 0 && picture.height > 0 && "no picture to save");
   std::vector<unsigned char> png;
-  if (!encodePng(picture, png)) {
-    log("PNG: cannot encode %s: %s", path.c_str(), IMG_GetError());
-    return false;
-  }
+  std::string error;
+  if (!encodePng(picture, png, error)) return "cannot encode " + path + ": " + error;
 
   // Hidden and unique, beside the target (temporary_file.h).
   std::string temp = temporaryPatternBeside(path);
   const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    log("PNG: cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return "cannot create a file beside " + path + ": " + std::strerror(errno);
   // mkstemp makes the file private (0600); a picture is an ordinary file, 0644 under the usual
   // mask.
   const bool written =
@@ -121,16 +128,41 @@ bool savePngFile(SDL_Surface* picture, const std::string& path) {
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
-    log("PNG: cannot write %s: %s", path.c_str(), std::strerror(written ? errno : writeError));
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeError);
     ::unlink(temp.c_str());
-    return false;
+    return error;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    log("PNG: cannot move %s into place: %s", path.c_str(), std::strerror(errno));
+    error = "cannot move " + path + " into place: " + std::strerror(errno);
     ::unlink(temp.c_str());
+    return error;
+  }
+  return {};
+}
+
+bool savePngFile(const Picture& picture, const std::string& path) {
+  const std::string error = writePngFile(picture, path);
+  if (!error.empty()) log("PNG: %s", error.c_str());
+  return error.empty();
+}
+
+bool savePngFile(SDL_Surface* surface, const std::string& path) {
+  assert(surface && "no picture to save");
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) {
+    log("PNG: cannot convert the picture for %s: %s", path.c_str(), SDL_GetError());
     return false;
   }
-  return true;
+  Picture picture;
+  picture.width = rgba->w;
+  picture.height = rgba->h;
+  picture.pixels.resize(picture.pitch() * std::size_t(rgba->h));
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(picture.pixels.data() + y * picture.pitch(),
+                static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch, picture.pitch());
+  }
+  SDL_FreeSurface(rgba);
+  return savePngFile(picture, path);
 }
 
 }  // namespace engine

@@ -3,14 +3,21 @@
 
 #include <string>
 
+#include "engine/platform/picture.h"
+
 struct SDL_Surface;
 
 namespace engine {
 
-// Encodes the picture and writes it to path through a temporary file in the same directory,
-// renamed into place once complete and flushed to disk. On any failure (missing or read-only
-// directory, full disk) it logs, removes the temporary file, leaves an earlier file at path as
-// it was and returns false.
+// Encodes the picture (RGB when every pixel is opaque, else RGBA) and writes it to path through
+// a temporary file in the same directory, flushed to disk and renamed into place once complete.
+// On any failure (missing or read-only directory, full disk) it removes the temporary file and
+// leaves an earlier file at path as it was. Returns why it failed, or nothing; it logs nothing,
+// so any thread may call it.
+std::string writePngFile(const Picture& picture, const std::string& path);
+// writePngFile on the main thread: a failure is logged, and false.
+bool savePngFile(const Picture& picture, const std::string& path);
+// The same for an SDL surface of any pixel format (converted to RGBA first).
 bool savePngFile(SDL_Surface* picture, const std::string& path);
 
 }  // namespace engine

@@ -1,14 +1,39 @@
 #include "engine/platform/screen_capture.h"
 
 #include <cassert>
+#include <memory>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
+#include "engine/platform/file_stamp.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/picture.h"
+#include "engine/platform/png_file.h"
 #include "engine/platform/renderer.h"
 #include "engine/scene/director.h"
+#include "engine/scene/texture_cache.h"
 
 namespace engine {
+namespace {
+
+// One thread, so captures of one path land in the order they were taken.
+WorkerPool& captureWriter() {
+  MainThreadQueue::instance();  // made first: it outlives the writer, whose jobs post to it
+  static WorkerPool writer(1);
+  return writer;
+}
+
+void complete(const CaptureDone& done, const std::string& path, const std::string& error) {
+  if (!error.empty()) {
+    log("PNG: %s", error.c_str());
+    log("CAPTURE: failed to write %s", path.c_str());
+  }
+  if (done) done(error.empty(), path);
+}
+
+}  // namespace
 
 void captureScreen(CaptureDone done, const std::string& fileName) {
   assert(!fileName.empty() && "capture without a file name");
@@ -16,12 +41,25 @@ void captureScreen(CaptureDone done, const std::string& fileName) {
   Director::instance().addPostDrawTask([done = std::move(done), path = std::move(path)]() {
     Renderer* renderer = Director::instance().getRenderer();
     if (!renderer) log("CAPTURE: no renderer to capture %s", path.c_str());
-    const bool saved = renderer && renderer->saveFrame(path);
-    if (!saved) log("CAPTURE: failed to write %s", path.c_str());
-    MainThreadQueue::instance().post([done, path, saved] {
-      if (done) done(saved, path);
+    std::shared_ptr<const Picture> frame = renderer ? renderer->readFrame() : nullptr;
+    if (!frame) {
+      MainThreadQueue::instance().post([done, path] { complete(done, path, "no frame"); });
+      return;
+    }
+    captureWriter().post([done, path, frame] {
+      const std::string error = writePngFile(*frame, path);
+      // Stamped here, before a later capture can replace the file.
+      const std::optional<FileStamp> stamp = error.empty() ? fileStamp(path) : std::nullopt;
+      MainThreadQueue::instance().post([done, path, frame, error, stamp] {
+        if (stamp) TextureCache::instance().keepPicture(path, *stamp, frame);
+        complete(done, path, error);
+      });
     });
   });
+}
+
+void finishScreenCaptures() {
+  captureWriter().waitUntilIdle();
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_draw_list_painter.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/texture.h"
@@ -24,6 +26,21 @@ SDL_Color toSdl(Color4B c) {
   return {c.r, c.g, c.b, c.a};
 }
 
+// The vertices a run of indices uses: SDL copies every vertex a geometry call is handed, so each
+// call gets only the stretch its indices reach, with the indices rebased onto it.
+struct OwnVertices {
+  int first = 0;
+  int count = 0;
+};
+
+OwnVertices rebaseOntoOwnVertices(const int* indices, std::size_t count,
+                                  std::vector<int>& rebased) {
+  const auto [low, high] = std::minmax_element(indices, indices + count);
+  rebased.resize(count);
+  for (std::size_t i = 0; i < count; ++i) rebased[i] = indices[i] - *low;
+  return {*low, *high - *low + 1};
+}
+
 }  // namespace
 
 SdlDrawListPainter::SdlDrawListPainter(SDL_Renderer* renderer, Uploads uploads)
@@ -39,8 +56,19 @@ SDL_Texture* SdlDrawListPainter::uploaded(Texture& texture) {
     return static_cast<UploadedTexture&>(*backend).texture;
   }
   // Kept even when it failed, so the picture is skipped without a log line every frame.
-  backend = std::make_shared<UploadedTexture>(token_, upload(texture));
-  return static_cast<UploadedTexture&>(*backend).texture;
+  SDL_Texture* made = upload(texture);
+  backend = std::make_shared<UploadedTexture>(token_, made);
+  // SDL holds a full copy now: the decoded pixels need not stay beside it.
+  if (made) texture.releasePixels();
+  return made;
+}
+
+std::size_t SdlDrawListPainter::uploadAhead(Texture& texture) {
+  const std::shared_ptr<TextureUpload>& backend = texture.backend();
+  if (uploads_ != Uploads::Kept || (backend && backend->madeBy(token_)) || !texture.pixelsReady())
+    return 0;
+  uploaded(texture);
+  return std::size_t(texture.width()) * std::size_t(texture.height()) * 4;
 }
 
 SDL_Texture* SdlDrawListPainter::upload(const Texture& texture) {
@@ -74,7 +102,6 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
                          toSdl(v.color),
                          {v.uv.x, v.uv.y}});
   }
-  const int vertexCount = static_cast<int>(vertices_.size());
   // Uploads::PerDraw: the upload of the last command's texture, reused while commands show it.
   const Texture* drawing = nullptr;
   std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> transient(nullptr,
@@ -104,8 +131,10 @@ void SdlDrawListPainter::paint(const DrawList& list, Size designSize, int output
     }
     arrangeTriangles(vertices_.data(), indices, indexCount, texture != nullptr, arranged_, runs_);
     for (const IndexRun& run : runs_) {
-      if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount,
-                             arranged_.data() + run.first, static_cast<int>(run.count)) != 0) {
+      const OwnVertices own =
+          rebaseOntoOwnVertices(arranged_.data() + run.first, run.count, rebased_);
+      if (SDL_RenderGeometry(renderer_, texture, vertices_.data() + own.first, own.count,
+                             rebased_.data(), static_cast<int>(run.count)) != 0) {
         log("RENDER: cannot draw geometry: %s", SDL_GetError());
       }
     }

@@ -43,6 +43,9 @@ class SdlDrawListPainter {
   // of outputWidth x outputHeight pixels, then the black overlay at fadeOpacity.
   void paint(const DrawList& list, Size designSize, int outputWidth, int outputHeight,
              uint8_t fadeOpacity);
+  // Uploads a decoded texture this painter keeps no upload of yet, ahead of its first frame;
+  // the pixel bytes uploaded, else 0 (and always 0 for uploads made per draw).
+  std::size_t uploadAhead(Texture& texture);
 
  private:
   // This painter's upload of the texture, made now if it has none; null when SDL refused it.
@@ -58,6 +61,7 @@ class SdlDrawListPainter {
   // Scratch of each frame, kept to avoid allocations.
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> arranged_;
+  std::vector<int> rebased_;
   std::vector<IndexRun> runs_;
   DrawableVertices drawable_;
   std::vector<int> kept_;

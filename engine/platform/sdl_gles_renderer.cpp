@@ -107,8 +107,12 @@ void SdlGlesRenderer::drawOverlay(int width, int height) {
   frame_->painter().drawWholeTexture(overlayTexture_, width, height, false, true);
 }
 
-bool SdlGlesRenderer::saveFrame(const std::string& path) {
-  return frame_->saveFrame(path);
+std::shared_ptr<Picture> SdlGlesRenderer::readFrame() {
+  return frame_->readFrame();
+}
+
+std::size_t SdlGlesRenderer::uploadAhead(Texture& texture) {
+  return frame_->uploadAhead(texture);
 }
 
 }  // namespace engine

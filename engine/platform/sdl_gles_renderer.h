@@ -30,7 +30,8 @@ class SdlGlesRenderer : public Renderer {
 
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return true; }
-  bool saveFrame(const std::string& path) override;
+  std::shared_ptr<Picture> readFrame() override;
+  std::size_t uploadAhead(Texture& texture) override;
   // Drawn over every frame in window pixels just before it is shown, and not part of saved
   // frames. It paints with SDL's software renderer onto a transparent picture of the window's
   // size, which is laid over the frame.

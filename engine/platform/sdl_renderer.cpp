@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "engine/core/log.h"
-#include "engine/platform/png_file.h"
+#include "engine/platform/picture.h"
 #include "engine/platform/sdl_draw_list_painter.h"
 #include "engine/scene/director.h"
 
@@ -73,25 +73,30 @@ void SdlRenderer::render(const DrawList& list, uint8_t fadeOpacity) {
   SDL_RenderPresent(renderer_);
 }
 
-bool SdlRenderer::saveFrame(const std::string& path) {
+std::shared_ptr<Picture> SdlRenderer::readFrame() {
   if (!frameDrawn_) {
-    log("RENDER: no frame to save into %s", path.c_str());
-    return false;
+    log("RENDER: no frame to read back");
+    return nullptr;
   }
-  SDL_Surface* picture =
-      SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!picture) {
-    log("RENDER: cannot hold the frame: %s", SDL_GetError());
-    return false;
-  }
+  auto frame = std::make_shared<Picture>();
+  frame->width = frameWidth_;
+  frame->height = frameHeight_;
+  frame->pixels.resize(frame->pitch() * std::size_t(frame->height));
   SDL_SetRenderTarget(renderer_, frame_);
   const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                         picture->pixels, picture->pitch) == 0;
+                                         frame->pixels.data(), int(frame->pitch())) == 0;
   SDL_SetRenderTarget(renderer_, nullptr);
-  if (!read) log("RENDER: cannot read the frame back: %s", SDL_GetError());
-  const bool saved = read && savePngFile(picture, path);
-  SDL_FreeSurface(picture);
-  return saved;
+  if (!read) {
+    log("RENDER: cannot read the frame back: %s", SDL_GetError());
+    return nullptr;
+  }
+  // The off-screen frame may carry the alpha its pictures left; a screen shows it opaque.
+  for (std::size_t i = 3; i < frame->pixels.size(); i += 4) frame->pixels[i] = 255;
+  return frame;
+}
+
+std::size_t SdlRenderer::uploadAhead(Texture& texture) {
+  return painter_->uploadAhead(texture);
 }
 
 }  // namespace engine

@@ -28,7 +28,8 @@ class SdlRenderer : public Renderer {
 
   void render(const DrawList& list, uint8_t fadeOpacity) override;
   bool rendersEveryFrame() const override { return true; }
-  bool saveFrame(const std::string& path) override;
+  std::shared_ptr<Picture> readFrame() override;
+  std::size_t uploadAhead(Texture& texture) override;
   // Drawn over every frame in window pixels just before it is shown, and not part of saved
   // frames: the desktop host's simulated phone (banner, interstitial) draws here.
   void setOverlay(std::function<void(SDL_Renderer*)> overlay) { overlay_ = std::move(overlay); }

@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/platform/settings_writer.h"
 
 namespace engine {
 namespace {
@@ -92,6 +93,9 @@ struct SettingsStore::Database {
   bool quiet = false;                                      // a try whose failure is not news
   bool foreignTable = false;                               // a "settings" table of another shape
   Durability synchronous = Durability::SurvivesPowerLoss;  // what its commits survive now
+  // Where failures are reported while the writer's thread uses the connection (the log is the
+  // main thread's); null: logged at once.
+  std::vector<std::string>* deferredLog = nullptr;
 
   Database(std::string file, Locking mode) : path(std::move(file)), locking(mode) {}
   ~Database() {
@@ -110,9 +114,13 @@ struct SettingsStore::Database {
   bool succeeded(int rc, int expected, const char* what) {
     if (rc == expected) return true;
     if (failure == SQLITE_OK) failure = rc & 0xff;
-    if (!quiet) {
-      log("SETTINGS: %s failed for %s: %s", what, path.c_str(),
-          handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    if (quiet) return false;
+    const std::string line = std::string("SETTINGS: ") + what + " failed for " + path + ": " +
+                             (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    if (deferredLog) {
+      deferredLog->push_back(line);
+    } else {
+      log("%s", line.c_str());
     }
     return false;
   }
@@ -221,15 +229,12 @@ struct SettingsStore::Database {
     return succeeded(rc, SQLITE_OK, "bind");
   }
 
-  // Writes one entry as a transaction of its own.
-  bool commit(const Entry& entry, Durability durability) {
-    return commitSurviving(durability) && store(entry.key, entry.value);
-  }
-
-  // Writes every entry in one transaction; on any failure nothing of it is kept.
-  bool commitAll(const std::vector<Entry>& entries, Durability durability) {
-    bool stored = commitSurviving(durability) && exec("BEGIN IMMEDIATE", "begin");
-    for (const Entry& entry : entries) stored = stored && store(entry.key, entry.value);
+  // Writes a batch in one transaction: a clear first if it asks, then its values. On any
+  // failure nothing of it is kept.
+  bool commitBatch(const SettingsBatch& batch) {
+    bool stored = commitSurviving(batch.durability) && exec("BEGIN IMMEDIATE", "begin");
+    if (batch.clearFirst) stored = stored && run(deleteAll, "clear");
+    for (const auto& [key, value] : batch.values) stored = stored && store(key, value);
     stored = stored && exec("COMMIT", "commit");
     // SQLite ends some failed transactions itself (a full disk); end any it left open.
     if (!stored && !sqlite3_get_autocommit(handle)) {
@@ -367,7 +372,10 @@ SettingsStore& SettingsStore::shared() {
 }
 
 SettingsStore::SettingsStore() = default;
-SettingsStore::~SettingsStore() = default;
+
+SettingsStore::~SettingsStore() {
+  close();
+}
 
 bool SettingsStore::open(const std::string& path) {
   close();
@@ -396,6 +404,16 @@ bool SettingsStore::open(const std::string& path) {
   values_ = std::move(loaded);
   db_ = std::move(attempt.db);
   unsaved_.clear();
+  // From here on only the writer's thread uses the connection, until close() has stopped it.
+  Database* db = db_.get();
+  writer_ = std::make_unique<SettingsWriter>(
+      [this, db](const SettingsBatch& batch, std::vector<std::string>& logLines) {
+        db->deferredLog = &logLines;
+        const bool committed = db->commitBatch(batch);
+        db->deferredLog = nullptr;
+        if (committed && batch.durability == Durability::SurvivesPowerLoss) ++syncs_;
+        return committed;
+      });
   return true;
 }
 
@@ -415,12 +433,37 @@ bool SettingsStore::openReadOnly(const std::string& path) {
 
 void SettingsStore::close() {
   assert(transactionDepth_ == 0 && "close inside a settings transaction");
+  if (writer_) {
+    writer_->flush();
+    takeReports();
+    writer_.reset();
+  }
   db_.reset();
   held_.clear();
 }
 
 bool SettingsStore::isOpen() const {
   return db_ != nullptr;
+}
+
+void SettingsStore::flush() {
+  if (writer_) writer_->flush();
+  takeReports();
+}
+
+void SettingsStore::takeReports() {
+  if (!writer_) return;
+  for (const SettingsCommitReport& report : writer_->takeReports()) {
+    for (const std::string& line : report.logLines) log("%s", line.c_str());
+    if (report.committed) {
+      for (const std::string& key : report.keys) unsaved_.erase(key);
+      continue;
+    }
+    if (report.keys.size() > 1) {
+      log("SETTINGS: %zu grouped writes kept in memory only", report.keys.size());
+    }
+    unsaved_.insert(report.keys.begin(), report.keys.end());
+  }
 }
 
 namespace {
@@ -472,22 +515,20 @@ bool SettingsStore::fileHolds(const std::string& key, const Value& value) const 
 }
 
 void SettingsStore::write(const std::string& key, Value value) {
+  takeReports();
   // An unchanged value costs no commit; one whose last write failed is written again.
-  if (db_ && fileHolds(key, value)) return;
+  if (writer_ && fileHolds(key, value)) return;
   values_[key] = value;
-  if (!db_) return;
+  if (!writer_) return;
   if (transactionDepth_ > 0) {
     held_.insert(key);
     return;
   }
-  // A failed write is logged by the database; memory keeps the new value either way.
-  const Durability durability = durabilityOf(key);
-  if (db_->commit({key, value}, durability)) {
-    if (durability == Durability::SurvivesPowerLoss) ++syncs_;
-    unsaved_.erase(key);
-  } else {
-    unsaved_.insert(key);
-  }
+  // A failed commit is reported back by the writer; memory keeps the new value either way.
+  SettingsBatch batch{.durability = durabilityOf(key)};
+  batch.values.emplace(key, std::move(value));
+  writer_->post(std::move(batch));
+  ++commitsAsked_;
 }
 
 void SettingsStore::transaction(const std::function<void()>& writes) {
@@ -499,22 +540,16 @@ void SettingsStore::transaction(const std::function<void()>& writes) {
 void SettingsStore::commitHeldWrites() {
   std::set<std::string> keys = std::move(held_);
   held_.clear();
-  if (!db_ || keys.empty()) return;
-  std::vector<Entry> entries;
+  if (!writer_ || keys.empty()) return;
   // The commit is as durable as its most durable key.
-  Durability durability = Durability::SurvivesProcessKill;
+  SettingsBatch batch;
   for (const std::string& key : keys) {
-    entries.push_back({key, values_.at(key)});
+    batch.values.emplace(key, values_.at(key));
     if (durabilityOf(key) == Durability::SurvivesPowerLoss)
-      durability = Durability::SurvivesPowerLoss;
+      batch.durability = Durability::SurvivesPowerLoss;
   }
-  if (db_->commitAll(entries, durability)) {
-    if (durability == Durability::SurvivesPowerLoss) ++syncs_;
-    for (const std::string& key : keys) unsaved_.erase(key);
-  } else {
-    log("SETTINGS: %zu grouped writes kept in memory only", keys.size());
-    unsaved_.insert(keys.begin(), keys.end());
-  }
+  writer_->post(std::move(batch));
+  ++commitsAsked_;
 }
 
 void SettingsStore::setDurability(const std::string& key, Durability durability) {
@@ -542,9 +577,11 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 }
 
 void SettingsStore::clear() {
-  if (db_ && db_->commitSurviving(Durability::SurvivesPowerLoss) &&
-      db_->run(db_->deleteAll, "clear"))
-    ++syncs_;
+  takeReports();
+  if (writer_) {
+    writer_->post({.clearFirst = true, .durability = Durability::SurvivesPowerLoss});
+    ++commitsAsked_;
+  }
   values_.clear();
   unsaved_.clear();
   held_.clear();

@@ -1,12 +1,16 @@
 // SettingsStore: the persistent typed key-value store (bool, int, float, string).
 //
-// Reads are served from memory; every write that changes a value is committed on its own (SQLite,
-// write-ahead log) before the setter returns, or at the end of the transaction that groups it:
-// synced to the disk, or for a key declared to need less, only handed to the operating system.
-// The host opens the shared instance on a file in the writable directory before the game starts.
+// Reads are served from memory, and a value read after a write is the written one. Every write
+// that changes a value goes to the store's writer thread (settings_writer.h), which commits it
+// to the file (SQLite, write-ahead log) in the order of the writes, on its own or with those
+// queued beside it, as one transaction: synced to the disk, or for a key declared to need less,
+// only handed to the operating system. No frame waits for the disk; a process killed loses at
+// most the writes of its last moments (the writer's queue), never part of a transaction. The
+// host opens the shared instance on a file in the writable directory before the game starts.
 // See docs/settings-store.md.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +22,8 @@
 
 namespace engine {
 
+class SettingsWriter;
+
 class SettingsStore {
  public:
   using Value = std::variant<bool, int, float, std::string>;
@@ -27,7 +33,7 @@ class SettingsStore {
   };
   // What a committed write of a key survives.
   enum class Durability {
-    SurvivesPowerLoss,    // synced to the disk before the write returns; every key's default
+    SurvivesPowerLoss,    // its commit is synced to the disk; every key's default
     SurvivesProcessKill,  // left in the operating system's cache: lost only with the machine
   };
 
@@ -47,6 +53,7 @@ class SettingsStore {
   // Loads every value of an existing store without writing anything, the file and its folder
   // left as they are; later writes stay in memory. False (logged) when it cannot be read.
   bool openReadOnly(const std::string& path);
+  // Commits every write made so far, then closes the file; the values stay in memory.
   void close();
   // A file takes the writes.
   bool isOpen() const;
@@ -69,18 +76,23 @@ class SettingsStore {
   // Removes every value (memory and file); used by tests and the first run of a fresh profile.
   void clear();
 
-  // Runs `writes` with their commits held back: the values they change are written together
-  // in one transaction (one sync) when `writes` returns. Reads inside already see the new
-  // values. A transaction inside another joins it.
+  // Runs `writes` with their commits held back: the values they change go to the writer together
+  // when `writes` returns, and land in one transaction (one sync), whole or not at all. Reads
+  // inside already see the new values. A transaction inside another joins it.
   void transaction(const std::function<void()>& writes);
+  // Returns once every write made so far is committed to the file (or has failed, logged).
+  void flush();
 
   // Declares what `key`'s writes must survive; kept across open, close and clear. A commit
   // that holds any key of the default durability is synced whole.
   void setDurability(const std::string& key, Durability durability);
 
-  // Commits synced to the disk since the store was made, each one sync of the log: a write, a
-  // transaction's writes or a clear that must survive power loss. For benchmarks and tests.
+  // Commits synced to the disk since the store was made, each one sync of the log: the writes
+  // of one commit of which one (or a clear) must survive power loss. For benchmarks and tests.
   std::uint64_t syncs() const { return syncs_; }
+  // Commits asked of the writer since the store was made: a write on its own, a transaction's
+  // writes or a clear (the writer may join those that wait together). For tests.
+  std::uint64_t commitsAsked() const { return commitsAsked_; }
 
   // The file behind the store; opaque outside settings_store.cpp.
   struct Database;
@@ -88,17 +100,21 @@ class SettingsStore {
  private:
   void write(const std::string& key, Value value);
   void commitHeldWrites();
+  // Takes in what the writer's commits met: keys whose write failed, lines to log.
+  void takeReports();
   // Whether the file is known to hold `value` under `key`.
   bool fileHolds(const std::string& key, const Value& value) const;
   Durability durabilityOf(const std::string& key) const;
 
   std::map<std::string, Value> values_;
   std::unique_ptr<Database> db_;
+  std::unique_ptr<SettingsWriter> writer_;  // the only user of db_ while the store is open
   std::set<std::string> unsaved_;  // keys whose last write failed: memory is ahead of the file
   std::set<std::string> held_;     // keys changed inside the transaction in progress
   std::set<std::string> survivesProcessKillOnly_;
   int transactionDepth_ = 0;
-  std::uint64_t syncs_ = 0;
+  std::atomic<std::uint64_t> syncs_ = 0;  // counted by the writer
+  std::uint64_t commitsAsked_ = 0;
   bool readOnly_ = false;
 };
 

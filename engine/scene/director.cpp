@@ -9,6 +9,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/texture_cache.h"
 
 namespace engine {
 
@@ -109,6 +110,7 @@ void Director::buildDrawList(DrawList& list) const {
 
 void Director::mainLoop() {
   if (ended_) return;
+  const bool changingAtStart = transition_.active;
   MainThreadQueue::instance().drain();
   EventDispatcher::instance().dispatchQueued(transition_.active);
   const float dt = static_cast<float>(interval_);
@@ -129,8 +131,17 @@ void Director::mainLoop() {
   frameRequested_ = false;
   auto tasks = std::move(postDraw_);
   postDraw_.clear();
+  postDrawTasksRun_ += tasks.size();
   for (auto& task : tasks) task();
+  // The pictures of a screen being built go up while the fade hides the change, so the frame
+  // that first shows them uploads nothing; not in the frame that asked for the change, which has
+  // built the screen already.
+  const bool builtAScreen = transition_.active && !changingAtStart;
+  if (renderer_ && renderer_->rendersEveryFrame() && !builtAScreen)
+    TextureCache::instance().uploadAhead(*renderer_);
   ReleasePool::instance().drain();
+  // A screen replaced in this frame has gone: what no screen shows need not stay over budget.
+  TextureCache::instance().trimKept();
 }
 
 void Director::reset() {

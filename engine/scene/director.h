@@ -73,6 +73,8 @@ class Director {
   void requestFrame() { frameRequested_ = true; }
   // Runs once, right after the next frame has been drawn.
   void addPostDrawTask(std::function<void()> task);
+  // Post-draw tasks run since the director was made (screen captures, for benchmarks).
+  uint64_t postDrawTasksRun() const { return postDrawTasksRun_; }
   bool hasPostDrawTasks() const { return !postDraw_.empty(); }
   // Builds the draw list of the current picture (the visible scene of a transition).
   void buildDrawList(DrawList& list) const;
@@ -108,6 +110,7 @@ class Director {
   Renderer* renderer_ = nullptr;
   bool frameRequested_ = false;
   std::vector<std::function<void()>> postDraw_;
+  uint64_t postDrawTasksRun_ = 0;
   DrawList drawList_;
 };
 

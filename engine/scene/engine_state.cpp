@@ -4,6 +4,7 @@
 #include "engine/core/release_pool.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/scene/director.h"
 #include "engine/scene/texture_cache.h"
 
@@ -16,6 +17,9 @@ void resetEngineState() {
   input.removeAllEventListeners();
   input.dispatchQueued(true);  // forgets queued input and a touch in progress
   input.setAccelerometerEnabled(false);
+  // Captures being written finish, and their completions run, in the game that took them.
+  finishScreenCaptures();
+  MainThreadQueue::instance().drain();
   // Decodes in progress finish first; their results, queued, are dropped by the drain.
   TextureCache::instance().forgetPictures();
   MainThreadQueue::instance().drain();

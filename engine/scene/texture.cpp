@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
+#include "engine/core/log.h"
+
 namespace engine {
 
 Texture::Texture(std::shared_ptr<const Picture> picture, std::string path)
@@ -25,7 +29,33 @@ const Picture* Texture::picture() const {
     picture_ = pending_.result.get().picture;
     pending_ = {};
   }
+  if (released_) {
+    released_ = false;
+    DecodedPicture again = decodePngFile(path_);
+    const Picture* pixels = again.picture.get();
+    if (pixels && pixels->width == width_ && pixels->height == height_) {
+      picture_ = std::move(again.picture);
+    } else {
+      log("TEXTURE: %s cannot be decoded again: %s", path_.c_str(),
+          pixels ? "its size changed" : again.error.c_str());
+    }
+  }
   return picture_.get();
+}
+
+bool Texture::pixelsReady() const {
+  if (pending_.result.valid()) {
+    return pending_.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  return !released_;
+}
+
+void Texture::releasePixels() {
+  if (!picture() || released_) return;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  picture_.reset();
+  released_ = true;
 }
 
 SDL_Surface* Texture::surface() const {

@@ -1,6 +1,9 @@
 // Texture: a decoded picture and, once a renderer has used it, the renderer's copy. A texture
 // may be made while its picture is still being decoded on a worker thread: its size is known
 // from the file's header at once, and whoever needs the pixels (a painter uploading them) waits.
+// A painter that keeps a full copy of the pixels (SDL's texture, a GL texture) lets the decoded
+// ones go, so a picture is held once; should pixels be needed again (another painter, a lost GL
+// context) they are decoded from the file again.
 #pragma once
 
 #include <future>
@@ -47,6 +50,11 @@ class Texture : public Object {
   const Picture* picture() const;
   // The pixels as an SDL surface sharing them, for SDL painters; null when decoding failed.
   SDL_Surface* surface() const;
+  // Whether the pixels have been decoded and are at hand: picture() would not wait.
+  bool pixelsReady() const;
+  // The painter now holds its own copy: the decoded pixels go, to be decoded from the file again
+  // when next asked for.
+  void releasePixels();
 
   // Renderer-side copy, made and owned by whichever renderer draws the texture.
   std::shared_ptr<TextureUpload>& backend() { return backend_; }
@@ -54,6 +62,7 @@ class Texture : public Object {
  private:
   mutable PendingPicture pending_;
   mutable std::shared_ptr<const Picture> picture_;
+  mutable bool released_ = false;  // picture_ was let go after an upload
   mutable SDL_Surface* surface_ = nullptr;
   std::string path_;
   int width_;

@@ -9,6 +9,7 @@
 #include "engine/core/strict_mode.h"
 #include "engine/core/worker_pool.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/renderer.h"
 #include "engine/scene/texture.h"
 
 namespace engine {
@@ -29,17 +30,6 @@ std::optional<std::string> readHead(const std::string& path, std::size_t count) 
   in.read(head.data(), static_cast<std::streamsize>(count));
   head.resize(static_cast<std::size_t>(in.gcount()));
   return head;
-}
-
-// Runs on a worker: reads the whole file and decodes it.
-DecodedPicture decodeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-  std::string file(size > 0 ? std::size_t(size) : 0, '\0');
-  if (size < 0 || !in.seekg(0) || !in.read(file.data(), size)) {
-    return {nullptr, "the file cannot be read"};
-  }
-  return decodePng(file);
 }
 
 }  // namespace
@@ -66,62 +56,70 @@ Texture* TextureCache::addImage(const std::string& path) {
     return nullptr;
   }
   if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
-  std::shared_ptr<const Picture> kept = pictures_.find(full, *stamp);
-  Texture* texture = kept ? new Texture(std::move(kept), full) : decode(path, full, *stamp);
+  if (Texture* kept = kept_.find(full, *stamp)) {
+    textures_.emplace(full, kept);
+    return kept;
+  }
+  Texture* texture = decode(path, full);
   if (!texture) return nullptr;
   textures_.emplace(full, texture);
-  texture->release();  // the cache's Ref holds it now
+  kept_.keep(full, *stamp, texture);
+  texture->release();  // made with one reference: the table's (and the kept one's) hold it now
   return texture;
 }
 
-Texture* TextureCache::decode(const std::string& path, const std::string& fullPath,
-                              const FileStamp& stamp) {
+// A new texture (one reference, the caller's) of the picture at fullPath, decoding on a worker
+// when there are any; null (reported) when its header already shows it cannot be decoded.
+Texture* TextureCache::decode(const std::string& path, const std::string& fullPath) {
   std::string error = "the file cannot be read";
   const std::optional<std::string> head = readHead(fullPath, kPngHeaderBytes);
   const std::optional<PictureSize> size = head ? readPngSize(*head, error) : std::nullopt;
   if (!size) {
-    decoded(path, fullPath, stamp, generation_, {nullptr, error});
+    failed(path, fullPath, generation_, error);
     return nullptr;
   }
   if (decodeThreads_ == 0) {
-    const DecodedPicture result = decodeFile(fullPath);
-    decoded(path, fullPath, stamp, generation_, result);
+    const DecodedPicture result = decodePngFile(fullPath);
+    if (!result.picture) failed(path, fullPath, generation_, result.error);
     return result.picture ? new Texture(result.picture, fullPath) : nullptr;
   }
   if (!workers_) workers_ = std::make_unique<WorkerPool>(decodeThreads_);
   auto promise = std::make_shared<std::promise<DecodedPicture>>();
   Texture::PendingPicture pending{promise->get_future().share(), std::make_shared<char>()};
-  const std::size_t bytes = std::size_t(size->width) * std::size_t(size->height) * 4;
-  pictures_.reserve(bytes);
-  workers_->post([promise, path, fullPath, stamp, bytes, generation = generation_,
+  workers_->post([promise, path, fullPath, generation = generation_,
                   wanted = std::weak_ptr<const void>(pending.wanted)] {
-    // A screen left before its pictures were decoded leaves nothing to wait for them; skipping
-    // them keeps a lagging decoder from queueing up pixels nobody will show.
+    // A texture gone before its picture was decoded (let go by every screen and by the kept
+    // ones) leaves nothing to wait for it; skipping it keeps a lagging decoder from decoding
+    // pixels nobody will show.
     const bool needed = !wanted.expired();
-    DecodedPicture result = needed ? decodeFile(fullPath) : DecodedPicture{};
-    // Posted before the promise is kept, so whoever has waited for it finds the result queued.
-    MainThreadQueue::instance().post([=] {
-      TextureCache& cache = TextureCache::instance();
-      if (generation == cache.generation_) cache.pictures_.unreserve(bytes);
-      if (needed) cache.decoded(path, fullPath, stamp, generation, result);
-    });
+    DecodedPicture result = needed ? decodePngFile(fullPath) : DecodedPicture{};
+    if (needed && !result.picture) {
+      // Posted before the promise is kept, so whoever has waited for it finds the report queued.
+      MainThreadQueue::instance().post(
+          [=] { TextureCache::instance().failed(path, fullPath, generation, result.error); });
+    }
     promise->set_value(std::move(result));
   });
   return new Texture(std::move(pending), *size, fullPath);
 }
 
-void TextureCache::decoded(const std::string& path, const std::string& fullPath,
-                           const FileStamp& stamp, unsigned generation,
-                           const DecodedPicture& result) {
-  if (result.picture) {
-    if (generation == generation_) pictures_.keep(fullPath, stamp, result.picture);
-    return;
-  }
-  StrictMode::reportUndecodable(MissKind::Picture, path, result.error);
+void TextureCache::failed(const std::string& path, const std::string& fullPath, unsigned generation,
+                          const std::string& error) {
+  if (generation != generation_) return;  // a game that has ended
+  StrictMode::reportUndecodable(MissKind::Picture, path, error);
   // A later request reads the file again rather than serving the empty texture.
   if (auto it = textures_.find(fullPath); it != textures_.end() && !it->second->picture()) {
     textures_.erase(it);
   }
+  kept_.erase(fullPath);
+}
+
+std::size_t TextureCache::textureBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [path, texture] : textures_) {
+    bytes += std::size_t(texture->width()) * std::size_t(texture->height()) * 4;
+  }
+  return bytes;
 }
 
 void TextureCache::removeAllTextures() {
@@ -129,7 +127,18 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
-  std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+  std::erase_if(textures_, [this](const auto& entry) {
+    // Held by the table, and by the kept ones if kept, and by nothing else.
+    const int others = kept_.contains(entry.first) ? 2 : 1;
+    return entry.second->referenceCount() == others;
+  });
+}
+
+void TextureCache::keepPicture(const std::string& fullPath, const FileStamp& stamp,
+                               std::shared_ptr<const Picture> picture) {
+  Texture* texture = new Texture(std::move(picture), fullPath);
+  kept_.keep(fullPath, stamp, texture);
+  texture->release();
 }
 
 void TextureCache::setDecodeThreads(int threads) {
@@ -142,9 +151,21 @@ void TextureCache::finishDecoding() {
   if (workers_) workers_->waitUntilIdle();
 }
 
+void TextureCache::finishDecoding(std::chrono::nanoseconds limit) {
+  if (workers_) workers_->waitUntilIdleFor(limit);
+}
+
+void TextureCache::uploadAhead(Renderer& renderer) {
+  std::size_t bytes = 0;
+  for (auto it = textures_.begin(); it != textures_.end() && bytes < kUploadAheadBytesPerFrame;
+       ++it) {
+    bytes += renderer.uploadAhead(*it->second);
+  }
+}
+
 void TextureCache::forgetPictures() {
   finishDecoding();
-  pictures_.clear();
+  kept_.clear();
   ++generation_;
 }
 

@@ -74,6 +74,9 @@ const std::vector<Option>& options() {
        .help = "a headless run writes every frame's wall and CPU time and scene to FILE",
        .values = "default: none",
        .apply = [](CommandLine& c, auto v) { return (c.frameTimesPath = v, true); }},
+      {.name = "--draw-every-frame",
+       .help = "a headless run draws every frame, as a phone does, not only those it looks at",
+       .apply = [](CommandLine& c, auto) { return c.drawEveryFrame = true; }},
       {.name = "--seed",
        .value = "N",
        .help = "seed of the random choices, in the window or headless",
@@ -128,7 +131,8 @@ const std::vector<Option>& options() {
            }},
       {.name = "--renderer",
        .value = "NAME",
-       .help = "what the window draws with: SDL's renderer, or OpenGL ES 2 as on Android",
+       .help = "what the window (or a headless run) draws with: SDL's renderer, or OpenGL ES 2 as "
+               "on Android (headless: in an EGL context without a display)",
        .values = "software or gles, default: software",
        .apply =
            [](CommandLine& c, auto v) {

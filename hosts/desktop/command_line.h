@@ -15,6 +15,7 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   bool printSettings = false;
+  bool drawEveryFrame = false;
   bool demo = false;
   std::optional<std::string> script;
   std::string recordPath;  // empty: no recording

@@ -91,9 +91,19 @@ int main(int argc, char** argv) {
     const std::string builtIn = line.demo      ? demoPlayScript()
                                 : line.station ? stationPlayScript(*line.station)
                                                : defaultPlayScript();
-    return runHeadless({line.script, builtIn, line.shotsDir, line.dataDir, line.assetsDir,
-                        line.seed, application, line.phone, line.promotionServer,
-                        line.frameTimesPath, line.invariants});
+    return runHeadless(
+        {line.script,
+         builtIn,
+         line.shotsDir,
+         line.dataDir,
+         line.assetsDir,
+         line.seed,
+         application,
+         line.phone,
+         line.promotionServer,
+         line.frameTimesPath,
+         {.everyFrame = line.drawEveryFrame, .gles = line.renderer == WindowRenderer::Gles},
+         line.invariants});
   }
   const std::string dataDir = line.dataDir.empty() ? userDataDir() : line.dataDir;
   return runDesktop(

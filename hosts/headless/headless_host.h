@@ -1,18 +1,21 @@
 // HeadlessHost: runs the game without a window on the virtual clock, for tests and play scripts.
 //
 // start() prepares what a device would (files under the asset pack, a writable directory with
-// the settings store in it, a 960 x 640 view drawn by the software renderer on demand, strict
-// asset mode) and launches the application. Audio and links go to recorders, installed when
+// the settings store in it, a 960 x 640 view drawn by the software renderer on demand, or every
+// frame as a phone draws, in software or with the GLES painter in an EGL context, strict asset
+// mode) and launches the application. Audio and links go to recorders, installed when
 // the host is made and kept across restarts, and the simulated phone answers the bridge.
 // Time passes only when asked: each frame is one Director::mainLoop and adds one frame interval
 // (1/30 s) to the virtual clock. Every input call queues its event and runs exactly one frame, so
 // the event has been dispatched (or dropped, during a scene transition) when the call returns.
 // While the app is in the background the frame loop is stopped and frames do not run. Network
 // answers are paced on the virtual clock: each comes a fixed number of frames after its request
-// (engine/platform/network_pacing.h).
+// (engine/platform/network_pacing.h); a photo's completion comes in the frame after the one that
+// drew it, the host waiting before that frame for the file to be written.
 // See docs/hosts.md.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,10 +29,19 @@
 #include "hosts/headless/play_host.h"
 
 namespace engine {
+class EglOffscreenContext;
 class Node;
 class Renderer;
 enum class TouchPhase;
 }  // namespace engine
+
+// How the headless host draws: only the frames that are asked for (shots, photos, colour checks)
+// or every frame, as a phone does; with the software painter or the GLES one (an EGL context
+// without a display: Mesa's llvmpipe where there is no GPU).
+struct HeadlessDrawing {
+  bool everyFrame = false;
+  bool gles = false;
+};
 
 class HeadlessHost : public PlayHost {
  public:
@@ -39,6 +51,7 @@ class HeadlessHost : public PlayHost {
     engine::ApplicationFactory makeApplication;
     SimulatedPhoneSettings phone{};  // how the phone side answers
     std::string promotionServer;     // empty: no promotion requests
+    HeadlessDrawing drawing{};
   };
   // Frames from a network request to its answer (network_pacing.h): 0.1 s of virtual time.
   static constexpr int kNetworkAnswerFrames = 3;
@@ -58,6 +71,8 @@ class HeadlessHost : public PlayHost {
   engine::Application* application() const { return application_.get(); }
   // Null when SDL could not make the off-screen picture (logged); shots then fail.
   engine::Renderer* renderer() const override { return renderer_.get(); }
+  // Whether frames are drawn with the GLES painter: asked for, and EGL gave a context.
+  bool drawsWithGles() const { return egl_ != nullptr; }
   const Config& config() const { return config_; }
 
   // Virtual clock ---------------------------------------------------------------------------
@@ -74,6 +89,13 @@ class HeadlessHost : public PlayHost {
     bool sceneChange;  // a transition ran at its start or end: from the frame that asked for it
                        // to the one that finished the entrance
     std::uint64_t settingsSyncs = 0;  // syncs of the settings store in the frame
+    bool captured = false;            // the frame was drawn for a screen capture (a photo)
+    bool swapped = false;             // a change of scene swapped in it: the new one's first frame
+    double residentMiB = 0;           // the process's resident memory after the frame
+    double gpuTextureMiB = 0;         // pictures uploaded to the GLES painter's context then
+    double screenPicturesMiB = 0;     // pictures the screen built last has asked for
+    double waitedMilliseconds = 0;    // the host's wait before the frame for work due in it
+                                      // (network answers, photos written), not part of it
   };
   // Starts (or stops) keeping the wall time of every frame that runs from now on.
   void recordFrameTimes(bool on) { recordingFrameTimes_ = on; }
@@ -81,6 +103,8 @@ class HeadlessHost : public PlayHost {
   using FrameWatcher = std::function<void(const FrameTime&)>;
   void watchFrames(FrameWatcher watcher) { frameWatcher_ = std::move(watcher); }
   const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
+  // The process's resident memory now (0 where /proc cannot be read).
+  static double residentMiB();
   // A slow network: the answers to requests made from now on are handled framesFor(seconds)
   // frames after their request, never sooner than kNetworkAnswerFrames (0 goes back to that).
   // Requests under way keep their frame; the setting holds across restarts.
@@ -129,12 +153,15 @@ class HeadlessHost : public PlayHost {
   std::vector<std::string> sentBridgeMethods() const override;
 
  private:
+  void makeRenderer();
   void prepareEngine();
+  void giveDecodersTheRestOfTheFrame(std::chrono::duration<double, std::milli> took);
   void sendTouch(engine::TouchPhase phase, engine::Vec2 point);
 
   Config config_;
   std::unique_ptr<engine::Application> application_;
-  std::unique_ptr<engine::HeadlessRenderer> renderer_;
+  std::unique_ptr<engine::EglOffscreenContext> egl_;  // outlives the renderer drawing in it
+  std::unique_ptr<engine::Renderer> renderer_;
   std::vector<std::string> logLines_;
   std::string storageWarning_;
   int logSink_ = 0;
@@ -145,5 +172,6 @@ class HeadlessHost : public PlayHost {
   engine::Vec2 finger_;
   bool recordingFrameTimes_ = false;
   std::vector<FrameTime> frameTimes_;
+  std::chrono::duration<double, std::milli> pacedWait_{};  // after the last frame, for the next
   FrameWatcher frameWatcher_;
 };

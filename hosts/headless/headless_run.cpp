@@ -75,7 +75,7 @@ int runHeadless(const HeadlessRunOptions& options) {
   bool passed = false;
   {
     HeadlessHost host({options.assetsDir, dataDir, options.makeApplication, options.phone,
-                       options.promotionServer});
+                       options.promotionServer, options.drawing});
     PlayScriptRunner runner(host, options.shotsDir.empty() ? "shots" : options.shotsDir, std::cout);
     host.recordFrameTimes(!options.frameTimesPath.empty());
     std::optional<PlayInvariants> invariants;

@@ -11,6 +11,7 @@
 
 #include "engine/platform/application.h"
 #include "hosts/common/simulated_phone.h"
+#include "hosts/headless/headless_host.h"
 
 struct HeadlessRunOptions {
   std::optional<std::string> scriptPath;  // none: the built-in script
@@ -23,7 +24,8 @@ struct HeadlessRunOptions {
   SimulatedPhoneSettings phone{};  // how the phone side answers
   std::string promotionServer;     // empty: no promotion requests
   std::string frameTimesPath;      // empty: frame times are not kept
-  bool invariants = false;         // the play invariants checked every frame (play_invariants.h)
+  HeadlessDrawing drawing{};
+  bool invariants = false;  // the play invariants checked every frame (play_invariants.h)
 };
 
 int runHeadless(const HeadlessRunOptions& options);

@@ -10,6 +10,7 @@
 
 #include "engine/core/strict_mode.h"
 #include "engine/platform/headless_renderer.h"
+#include "engine/platform/picture.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -67,6 +68,16 @@ std::string hexColour(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "%06X", unsigned(rgb & 0xFFFFFF));
   return text;
+}
+
+// The software renderer reads one pixel in place; any other copies its frame back.
+engine::Color4B pixelOfLastFrame(engine::Renderer& renderer, int x, int y) {
+  if (const auto* software = dynamic_cast<const engine::HeadlessRenderer*>(&renderer))
+    return software->pixelAt(x, y);
+  const std::shared_ptr<engine::Picture> frame = renderer.readFrame();
+  if (!frame) return {};
+  const uint8_t* p = frame->pixels.data() + std::size_t(y) * frame->pitch() + std::size_t(x) * 4;
+  return {p[0], p[1], p[2], p[3]};
 }
 
 }  // namespace
@@ -407,7 +418,7 @@ void PlayScriptRunner::expectScaleY(const PlayCommand& command) {
 void PlayScriptRunner::expectColour(const PlayCommand& command) {
   const auto at = resolve(command, 0);
   if (!at) return;
-  const auto* renderer = dynamic_cast<const engine::HeadlessRenderer*>(host_.renderer());
+  engine::Renderer* renderer = host_.renderer();
   const engine::View* view = engine::Director::instance().getView();
   if (!renderer || !view) {
     fail(command.line, "no frame can be drawn");
@@ -421,7 +432,7 @@ void PlayScriptRunner::expectColour(const PlayCommand& command) {
     fail(command.line, "the point is outside the frame");
     return;
   }
-  const engine::Color4B seen = renderer->pixelAt(x, y);
+  const engine::Color4B seen = pixelOfLastFrame(*renderer, x, y);
   const uint32_t rgb = uint32_t(seen.r) << 16 | uint32_t(seen.g) << 8 | seen.b;
   const auto near = [](uint32_t a, uint32_t b, int shift) {
     return std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= kColourTolerance;

@@ -15,6 +15,9 @@ using namespace engine;
 namespace {
 
 constexpr const char* kPublisherSound = "allPubSounds/quorvane.mp3";
+constexpr const char* kPromotionTexts[] = {keys::kRulesMetaResponce, keys::kRulesExitMetaResponce,
+                                           keys::kExitImagePath, keys::kAdImagePath,
+                                           keys::kNewImagePath};
 
 class SplashTest : public NavigationTest {
  protected:
@@ -32,6 +35,16 @@ class SplashTest : public NavigationTest {
     }
     return nullptr;
   }
+  // The nine promotion values as an earlier run may have left them.
+  static void leaveEarlierRunValues(SettingsStore& store) {
+    store.transaction([&store] {
+      for (const char* key : kPromotionTexts) store.setString(key, "from an earlier run");
+      store.setBool(keys::kLaodingImages, false);
+      store.setBool(keys::kDownloadAdImageComplete, true);
+      store.setBool(keys::kDownloadExitImageComplete, true);
+      store.setBool(keys::kDownloadThumbImageComplete, true);
+    });
+  }
   bool playedPublisherSound() const {
     const auto sounds = host().startedSounds();
     return std::find(sounds.begin(), sounds.end(), kPublisherSound) != sounds.end();
@@ -40,22 +53,24 @@ class SplashTest : public NavigationTest {
 
 TEST_F(SplashTest, BuildingItResetsThePromotionStateWhateverAnEarlierRunLeft) {
   SettingsStore& store = SettingsStore::shared();
-  for (const char* key : {keys::kRulesMetaResponce, keys::kRulesExitMetaResponce,
-                          keys::kExitImagePath, keys::kAdImagePath, keys::kNewImagePath}) {
-    store.setString(key, "from an earlier run");
-  }
-  store.setBool(keys::kDownloadAdImageComplete, true);
-  store.setBool(keys::kDownloadExitImageComplete, true);
-  store.setBool(keys::kDownloadThumbImageComplete, true);
+  leaveEarlierRunValues(store);
   openSplash();
-  for (const char* key : {keys::kRulesMetaResponce, keys::kRulesExitMetaResponce,
-                          keys::kExitImagePath, keys::kAdImagePath, keys::kNewImagePath}) {
-    EXPECT_EQ(store.getString(key), "NULL") << key;
-  }
+  for (const char* key : kPromotionTexts) EXPECT_EQ(store.getString(key), "NULL") << key;
   EXPECT_FALSE(store.getBool(keys::kDownloadAdImageComplete));
   EXPECT_FALSE(store.getBool(keys::kDownloadExitImageComplete));
   EXPECT_FALSE(store.getBool(keys::kDownloadThumbImageComplete));
   EXPECT_EQ(timesLogged("log1"), 1);
+}
+
+TEST_F(SplashTest, TheNineValuesOfTheResetAreOneCommit) {
+  openSplash();
+  SettingsStore& store = SettingsStore::shared();
+  leaveEarlierRunValues(store);
+  const std::uint64_t before = store.commitsAsked();
+  Ref<Splash> again = Splash::create();
+  // The reset, then the downloader's "laodingImages" false: no server, no documents.
+  EXPECT_EQ(store.commitsAsked() - before, 2u);
+  EXPECT_FALSE(store.getBool(keys::kLaodingImages, true));
 }
 
 TEST_F(SplashTest, BurstAndPublisherSoundComeASecondAfterTheEntrance) {

@@ -45,8 +45,10 @@ TEST_F(StartUpTest, TheLaunchDefaultsAreOneCommitAndNoneWhenNothingChanged) {
   startHost(gameFactory());
   SettingsStore& store = SettingsStore::shared();
   store.setInt("probe", 0);
+  store.flush();
   disk.resetSyncs();
   store.setInt("probe", 1);
+  store.flush();
   const int oneCommit = disk.syncs();
   EXPECT_GT(oneCommit, 0);
 
@@ -57,12 +59,15 @@ TEST_F(StartUpTest, TheLaunchDefaultsAreOneCommitAndNoneWhenNothingChanged) {
   store.setBool(keys::kSoundState, false);
   store.setBool(keys::kBannerAllowed, true);
   store.setInt(keys::kUseCase, 3);
+  store.flush();
   disk.resetSyncs();
   Ref<Policy> changed = Policy::create();
+  store.flush();
   EXPECT_EQ(disk.syncs(), oneCommit) << "five changed values in one commit";
 
   disk.resetSyncs();
   Ref<Policy> unchanged = Policy::create();
+  store.flush();
   EXPECT_EQ(disk.syncs(), 0) << "a relaunch that changes nothing";
   host().stop();  // the store closes before its file layer goes
 }
@@ -71,8 +76,11 @@ TEST_F(StartUpTest, TheTouchLockIsCommittedWithoutADiskSync) {
   DiskFaults disk;
   startHost(gameFactory());
   Ref<Policy> screen = Policy::create();
+  SettingsStore& store = SettingsStore::shared();
+  store.flush();
   disk.resetSyncs();
   screen->disableSceneTouch();
+  store.flush();
   EXPECT_EQ(disk.syncs(), 0);
 
   // Committed all the same: another connection to the file reads it.
@@ -82,6 +90,7 @@ TEST_F(StartUpTest, TheTouchLockIsCommittedWithoutADiskSync) {
   reader.close();
 
   screen->enableSceneTouch();
+  store.flush();
   EXPECT_EQ(disk.syncs(), 0);
   host().stop();  // the store closes before its file layer goes
 }

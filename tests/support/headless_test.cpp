@@ -68,7 +68,8 @@ void HeadlessTest::TearDown() {
   fs::remove_all(dataDir_, ec);
 }
 
-HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory, std::string promotionServer) {
+HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory, std::string promotionServer,
+                                      HeadlessDrawing drawing) {
   if (!isAssetPack(assetsDir())) {
     ADD_FAILURE() << noAssetPackMessage(assetsDir())
                   << " (the tests read MB_ASSETS, else build/assets from the current directory)";
@@ -77,7 +78,8 @@ HeadlessHost& HeadlessTest::startHost(ApplicationFactory factory, std::string pr
       .assetsDir = assetsDir(),
       .dataDir = dataDir_,
       .makeApplication = factory ? std::move(factory) : createDefaultApplication,
-      .promotionServer = std::move(promotionServer)});
+      .promotionServer = std::move(promotionServer),
+      .drawing = drawing});
   EXPECT_TRUE(host_->start()) << "the application did not start";
   return *host_;
 }

@@ -30,9 +30,10 @@ class HeadlessTest : public ::testing::Test {
 
   // Starts a host on this test's directories running the application that `factory` makes
   // (the hosts' default application when none is given), pointed at `promotionServer` (none by
-  // default). Fails the test if it does not start.
-  HeadlessHost& startHost(engine::ApplicationFactory factory = {},
-                          std::string promotionServer = {});
+  // default), drawing as `drawing` says (on demand in software by default). Fails the test if it
+  // does not start.
+  HeadlessHost& startHost(engine::ApplicationFactory factory = {}, std::string promotionServer = {},
+                          HeadlessDrawing drawing = {});
   HeadlessHost& host() const;
 
   const std::string& dataDir() const { return dataDir_; }

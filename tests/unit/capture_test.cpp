@@ -1,7 +1,9 @@
 // Screen capture: the next drawn frame is written as a PNG of the output size into the writable
-// directory, complete or not at all; the completion comes on the main thread in a later frame;
-// every failure (no renderer, missing, unusable or read-only directory, full disk) reports false
-// and leaves no file behind, nor changes an earlier picture.
+// directory, complete or not at all, off the frame; the completion comes on the main thread in a
+// later frame, once the file is in place, with its pixels kept for the game to show; every
+// failure (no renderer, missing, unusable or read-only directory, full disk) reports false and
+// leaves no file behind, nor changes an earlier picture. Tests wait for the capture writer before
+// each frame, as the headless host does.
 #include "engine/platform/screen_capture.h"
 
 #include <SDL.h>
@@ -46,11 +48,16 @@ class CaptureTest : public RenderTest {
     };
   }
 
+  static void nextFrame() {
+    finishScreenCaptures();
+    Director::instance().mainLoop();
+  }
+
   // Captures and runs frames until the completion has come (at most a few).
   Completion capture(const std::string& fileName) {
     Completion completion;
     captureScreen(recordInto(completion), fileName);
-    for (int i = 0; i < 3 && completion.calls == 0; ++i) Director::instance().mainLoop();
+    for (int i = 0; i < 3 && completion.calls == 0; ++i) nextFrame();
     EXPECT_EQ(completion.calls, 1);
     return completion;
   }
@@ -95,9 +102,11 @@ TEST_F(CaptureTest, WritesTheDrawnFrameAsAPngOfTheOutputSizeThatTheGameReadsBack
   EXPECT_TRUE(colorNear(pixelOf(decoded, 300, 200), kBlack));
   SDL_FreeSurface(decoded);
 
-  // A second capture overwrites the file; the game reads it afresh by path.
+  // A second capture overwrites the file; the game reads it afresh by path, served from the
+  // captured pixels kept with the file's new stamp (the first capture's are dropped).
   showColour(kBlue);
   ASSERT_TRUE(capture(kPicture).succeeded);
+  EXPECT_EQ(TextureCache::instance().kept().size(), 1u);
   TextureCache::instance().removeAllTextures();
   Sprite* photo = Sprite::create(FileUtils::instance().writablePath() + kPicture);
   ASSERT_NE(photo->getTexture(), nullptr);
@@ -125,14 +134,16 @@ TEST_F(CaptureTest, CompletionComesInALaterFrameThanTheDrawing) {
   while (!asked) Director::instance().mainLoop();
   const uint64_t drawingFrame = Director::instance().getTotalFrames();
   EXPECT_EQ(renderer_->framesDrawn(), 1);  // drawn on demand for the capture
-  EXPECT_TRUE(fs::exists(dir_ / kPicture));
   EXPECT_EQ(completion.calls, 0) << "completion inside the frame that drew the picture";
 
+  finishScreenCaptures();
+  EXPECT_TRUE(fs::exists(dir_ / kPicture)) << "written before its completion is posted";
+  EXPECT_EQ(completion.calls, 0) << "completion outside a frame";
   Director::instance().mainLoop();
   EXPECT_EQ(completion.calls, 1);
   EXPECT_TRUE(completion.succeeded);
   EXPECT_EQ(completedAfter, drawingFrame);  // first thing in the next frame
-  Director::instance().mainLoop();
+  nextFrame();
   EXPECT_EQ(completion.calls, 1);
 }
 
@@ -202,6 +213,7 @@ TEST_F(CaptureTest, FullDiskKeepsTheEarlierPictureAndLeavesNoTemporaryFile) {
   Completion completion;
   captureScreen(recordInto(completion), kPicture);
   Director::instance().mainLoop();
+  finishScreenCaptures();  // the writer has met the limit
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previousHandler);
   Director::instance().mainLoop();

@@ -32,6 +32,8 @@ TEST(CommandLine, ReadsTheOptions) {
   EXPECT_EQ(line.screen, "snapshot");
   EXPECT_TRUE(line.invariants);
   EXPECT_EQ(parse({}).renderer, WindowRenderer::Software) << "the default";
+  EXPECT_TRUE(parse({"--headless", "--draw-every-frame"}).drawEveryFrame);
+  EXPECT_FALSE(parse({"--headless"}).drawEveryFrame) << "the default";
   EXPECT_FALSE(parse({}).invariants);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);

@@ -363,7 +363,10 @@ TEST_F(GlesRenderTest, CaptureSavesTheGlesFrame) {
         path = saved;
       },
       "gles.png");
-  for (int i = 0; i < 3 && path.empty(); ++i) Director::instance().mainLoop();
+  for (int i = 0; i < 3 && path.empty(); ++i) {
+    finishScreenCaptures();
+    Director::instance().mainLoop();
+  }
   ASSERT_TRUE(succeeded);
   SDL_Surface* loaded = IMG_Load(path.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

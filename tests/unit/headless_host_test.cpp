@@ -1,22 +1,28 @@
 // Headless host: the virtual clock, input injected through to listeners, lifecycle callbacks,
-// restarts that keep the data directory, node paths, and screenshots with the phone's banner.
+// restarts that keep the data directory, node paths, screenshots with the phone's banner, and
+// frames drawn on demand or every frame by either painter.
 #include "hosts/headless/headless_host.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/gles_renderer.h"
+#include "engine/platform/headless_renderer.h"
+#include "engine/platform/picture.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/node_visibility.h"
 #include "engine/scene/scene.h"
 #include "hosts/headless/node_path.h"
+#include "render_fixture.h"
 #include "support/headless_test.h"
 #include "support/scene_application.h"
 
@@ -61,6 +67,15 @@ class InputLayer : public Layer {
   }
 };
 std::vector<InputLayer::Heard> InputLayer::heard;
+
+// A red square in the middle of black.
+Scene* redSquareScene() {
+  Scene* scene = Scene::create();
+  ColorQuad* square = ColorQuad::create(kRed, {200, 200});
+  square->setPosition(480, 320);
+  scene->addChild(square);
+  return scene;
+}
 
 Scene* inputScene() {
   Scene* scene = Scene::create();
@@ -259,6 +274,48 @@ TEST_F(HeadlessHostTest, MainLayerClassNameDropsTheNamespace) {
   Scene* plain = Scene::create();
   plain->addChild(Node::create());
   EXPECT_EQ(mainLayerClassName(plain), "");
+}
+
+int framesDrawn(const HeadlessHost& host) {
+  if (const auto* software = dynamic_cast<const HeadlessRenderer*>(host.renderer()))
+    return software->framesDrawn();
+  if (const auto* gles = dynamic_cast<const GlesRenderer*>(host.renderer()))
+    return gles->framesDrawn();
+  return -1;
+}
+
+TEST_F(HeadlessHostTest, FramesAreDrawnWhenAskedOrEveryFrameByEitherPainter) {
+  const struct {
+    const char* what;
+    HeadlessDrawing drawing;
+    int drawnInThreeFrames;
+  } cases[] = {
+      {"on demand", {}, 0},
+      {"every frame in software", {.everyFrame = true}, 3},
+      {"every frame with GLES", {.everyFrame = true, .gles = true}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessHost& game = startHost(SceneApplication::factory(probe::redSquareScene), {}, c.drawing);
+    if (game.drawsWithGles() != c.drawing.gles) {
+      std::cout << "skipped " << c.what << ": EGL gives no OpenGL ES context here\n";
+      continue;
+    }
+    const int before = framesDrawn(game);
+    game.advanceFrames(3);
+    EXPECT_EQ(framesDrawn(game) - before, c.drawnInThreeFrames);
+
+    Director::instance().requestFrame();
+    game.advanceFrames(1);
+    const std::shared_ptr<Picture> frame = game.renderer()->readFrame();
+    ASSERT_NE(frame, nullptr);
+    auto at = [&](int x, int y) {
+      const uint8_t* p = frame->pixels.data() + std::size_t(y) * frame->pitch() + x * 4;
+      return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(colorNear(at(480, 320), kRed));
+    EXPECT_TRUE(colorNear(at(100, 100), kBlack));
+  }
 }
 
 }  // namespace

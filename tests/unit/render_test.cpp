@@ -324,9 +324,10 @@ TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
   sprite->setPosition(480, 320);
   scene->addChild(sprite);
   drawFrame();
+  EXPECT_FALSE(sprite->getTexture()->pixelsReady()) << "held once: by the upload alone";
 
   // A second renderer must not draw with the first one's upload, nor may the texture outliving
-  // the first renderer touch that renderer's freed copy.
+  // the first renderer touch that renderer's freed copy. It draws from the pixels decoded again.
   renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight);
   Director::instance().setRenderer(renderer_.get());
   drawFrame();
@@ -345,8 +346,61 @@ TEST_F(RenderTest, EachRendererUploadsItsOwnCopyAndOutlivedTexturesAreSafe) {
   sprite.reset();  // the texture goes now, after one of its renderers
 }
 
+// A renderer drawing every frame keeps its uploads with the textures, which stay kept beneath
+// the texture cache: a screen coming back after another finds its pictures uploaded.
+TEST_F(RenderTest, AScreenComingBackFindsItsPicturesUploaded) {
+  renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight, HeadlessRenderer::Uploads::Kept,
+                                       HeadlessRenderer::Frames::EveryFrame);
+  Director::instance().setRenderer(renderer_.get());
+  const std::string red = writePicture("red.png", 40, 40, kRed);
+  auto showRed = [&red] {
+    TextureCache::instance().removeAllTextures();  // as every screen does when it is built
+    Scene* scene = runScene();
+    Sprite* sprite = Sprite::create(red);
+    sprite->setPosition(480, 320);
+    scene->addChild(sprite);
+    Director::instance().mainLoop();
+    return sprite->getTexture();
+  };
+  Texture* first = showRed();
+  const TextureUpload* upload = first->backend().get();
+  ASSERT_NE(upload, nullptr);
+
+  TextureCache::instance().removeAllTextures();
+  runScene();  // another screen; the first one goes
+  Director::instance().mainLoop();
+  EXPECT_EQ(showRed(), first);
+  EXPECT_EQ(first->backend().get(), upload) << "not uploaded again";
+  EXPECT_TRUE(colorNear(pixelAtDesign({480, 320}), kRed));
+}
+
+// The pictures a screen has asked for are uploaded after the frames that come before its first,
+// up to 4 MiB of pixels a frame, as soon as they are decoded.
+TEST_F(RenderTest, AScreensPicturesAreUploadedAheadAFewMiBAFrame) {
+  renderer_ = HeadlessRenderer::create(kOutputWidth, kOutputHeight, HeadlessRenderer::Uploads::Kept,
+                                       HeadlessRenderer::Frames::EveryFrame);
+  Director::instance().setRenderer(renderer_.get());
+  runScene();
+  std::vector<Ref<Texture>> asked;  // 3.05 MiB each
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    asked.emplace_back(TextureCache::instance().addImage(writePicture(name, 1000, 800, kBlue)));
+  }
+  TextureCache::instance().finishDecoding();
+  auto uploaded = [&asked] {
+    return std::count_if(asked.begin(), asked.end(), [](const Ref<Texture>& t) {
+      return t->backend() != nullptr && !t->pixelsReady();
+    });
+  };
+  EXPECT_EQ(uploaded(), 0);
+  Director::instance().mainLoop();
+  EXPECT_EQ(uploaded(), 2) << "the second takes the frame past 4 MiB";
+  Director::instance().mainLoop();
+  EXPECT_EQ(uploaded(), 3);
+}
+
 // A renderer that draws now and then uploads each picture for its commands only: the frame is
-// the same, with pictures alternating in draw order, and no texture keeps a copy afterwards.
+// the same, with pictures alternating in draw order, and no texture keeps a copy afterwards, so
+// the decoded pixels stay.
 TEST_F(RenderTest, UploadsForOneDrawOnlyDrawTheSameFrameAndKeepNoCopy) {
   renderer_ =
       HeadlessRenderer::create(kOutputWidth, kOutputHeight, HeadlessRenderer::Uploads::PerDraw);
@@ -371,7 +425,10 @@ TEST_F(RenderTest, UploadsForOneDrawOnlyDrawTheSameFrameAndKeepNoCopy) {
   EXPECT_TRUE(colorNear(pixelAtDesign({360, 320}), kRed));
   EXPECT_TRUE(colorNear(pixelAtDesign({430, 320}), kGreen));
   EXPECT_TRUE(colorNear(pixelAtDesign({540, 320}), kRed));
-  for (Sprite* sprite : made) EXPECT_EQ(sprite->getTexture()->backend(), nullptr);
+  for (Sprite* sprite : made) {
+    EXPECT_EQ(sprite->getTexture()->backend(), nullptr);
+    EXPECT_TRUE(sprite->getTexture()->pixelsReady()) << "no upload kept: the pixels stay";
+  }
 }
 
 TEST_F(RenderTest, WindowRendererShowsAndSavesTheFrame) {

@@ -1,5 +1,7 @@
 // Settings store: persistence of every type, defaults, the type rule, odd keys, open and write
-// failures, and durability of every returned write across a SIGKILL.
+// failures, and what a SIGKILL leaves: a prefix of the writes, whole transactions, every flushed
+// write. Writes are committed by the store's writer thread; tests flush before they look at the
+// file, its syncs or the failures the writer reports.
 #include "engine/platform/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -333,7 +335,11 @@ class SettingsStoreReadOnlyTest : public SettingsStoreTest,
       if (!store.open(file())) _exit(2);
       store.setInt("volume", 3);
       store.setString("name", "Ann");
-      if (killed) _exit(0);  // no close: the log and its index stay
+      // Killed once its writes are committed (flush), before closing: the log and its index stay.
+      if (killed) {
+        store.flush();
+        _exit(0);
+      }
       store.close();
       _exit(0);
     }
@@ -414,6 +420,7 @@ TEST_F(SettingsStoreTest, AFailedWriteLogsAndKeepsTheValueInMemory) {
   ASSERT_TRUE(store.open(path()));
   runSql(path(), "DROP TABLE settings");
   store.setInt("volume", 3);
+  store.flush();
   EXPECT_TRUE(loggedSomething());
   EXPECT_EQ(store.getInt("volume"), 3);
 }
@@ -433,7 +440,8 @@ TEST_F(SettingsStoreTest, AFullDiskStillReadsTheStoreAndWritesAgainOnceThereIsRo
 
   logged_.clear();
   store.setInt("volume", 4);
-  EXPECT_TRUE(anyLineHas(logged_, "write failed")) << "a failed write is logged";
+  store.flush();
+  EXPECT_TRUE(anyLineHas(logged_, "commit failed")) << "a failed write is logged";
   EXPECT_EQ(store.getInt("volume"), 4) << "and kept in memory";
 
   // The same value again is not taken for unchanged: its last write failed.
@@ -452,6 +460,7 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
   ASSERT_TRUE(store.open(path()));
   const std::vector<Entry> initial = {{"f", 0.0f}, {"nan", nan}, {"on", true}, {"text", "a"}};
   for (const Entry& entry : initial) setValue(store, entry);
+  store.flush();
 
   const struct {
     Entry write;
@@ -468,6 +477,7 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
     disk.resetSyncs();
     const std::uint64_t syncs = store.syncs();
     setValue(store, c.write);
+    store.flush();
     EXPECT_EQ(disk.syncs() > 0, c.commits) << formatSettingsEntry(c.write);
     EXPECT_EQ(store.syncs() - syncs, c.commits ? 1u : 0u) << formatSettingsEntry(c.write);
   }
@@ -479,13 +489,52 @@ TEST_F(SettingsStoreTest, OnlyAWriteThatChangesTheStoredValueCommits) {
   EXPECT_TRUE(std::signbit(reopened.getFloat("f")));
 }
 
+// The value another connection reads from the file, or -1.
+int intInFile(sqlite3* db, const char* key) {
+  sqlite3_stmt* statement = nullptr;
+  int value = -1;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &statement, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
+// A tool holding the file's write lock (or a sync taking its time) holds up the writer thread,
+// never the game: the setter returns at once and the value reads back; it is committed once the
+// lock goes, in the order written, and nothing fails.
+TEST_F(SettingsStoreTest, AWriteReturnsAtOnceWhileTheFileIsLockedAndLandsAfter) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(path()));
+  store.setInt("level", 1);
+  store.flush();
+  sqlite3* tool = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &tool), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  store.setInt("level", 2);
+  store.setInt("level", 3);
+  EXPECT_EQ(store.getInt("level"), 3) << "read back before it is committed";
+  EXPECT_EQ(intInFile(tool, "level"), 1);
+  ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.flush();
+  EXPECT_EQ(intInFile(tool, "level"), 3);
+  sqlite3_close(tool);
+  EXPECT_FALSE(loggedSomething());
+}
+
 TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   DiskFaults disk;
   SettingsStore store;
   ASSERT_TRUE(store.open(path()));
   store.setInt("single", 0);  // the log's first commit also syncs its header
+  store.flush();
   disk.resetSyncs();
   store.setInt("single", 1);
+  store.flush();
   const int oneCommit = disk.syncs();
   ASSERT_GT(oneCommit, 0);
 
@@ -500,11 +549,13 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
     store.transaction([&] { store.setString("inner", "joins"); });
     EXPECT_EQ(disk.syncs(), 0) << "an inner transaction commits with the outer one";
   });
+  store.flush();
   EXPECT_EQ(disk.syncs(), oneCommit);
   EXPECT_EQ(store.syncs(), syncs + 1) << "counted as one commit";
 
   disk.resetSyncs();
   store.transaction([&] { writeTen(0); });
+  store.flush();
   EXPECT_EQ(disk.syncs(), 0) << "nothing changed, nothing committed";
   EXPECT_EQ(store.syncs(), syncs + 1);
 
@@ -512,6 +563,7 @@ TEST_F(SettingsStoreTest, ATransactionCommitsItsChangesOnce) {
   disk.setFull(true);
   logged_.clear();
   store.transaction([&] { writeTen(100); });
+  store.flush();
   EXPECT_TRUE(anyLineHas(logged_, "grouped writes kept in memory only"));
   EXPECT_EQ(store.getInt("key_9"), 109);
   EXPECT_EQ(store.syncs(), syncs + 1) << "a failed commit is not counted";
@@ -534,6 +586,7 @@ TEST_F(SettingsStoreTest, AKeyThatNeedOnlySurviveTheProcessCommitsWithoutASync) 
   ASSERT_TRUE(store.open(path()));
   store.setInt("synced", 0);  // the log's first commit also syncs its header
   store.clear();
+  store.flush();
 
   const struct {
     const char* what;
@@ -564,6 +617,7 @@ TEST_F(SettingsStoreTest, AKeyThatNeedOnlySurviveTheProcessCommitsWithoutASync) 
     disk.resetSyncs();
     const std::uint64_t counted = store.syncs();
     c.writes();
+    store.flush();
     EXPECT_EQ(disk.syncs() > 0, c.syncs) << c.what;
     EXPECT_EQ(store.syncs() - counted, c.syncs ? 1u : 0u) << c.what << ": as the store counts";
   }
@@ -618,11 +672,13 @@ TEST(FormatSettingsEntry, PrintsKeyTypeAndValue) {
   for (const auto& c : cases) EXPECT_EQ(formatSettingsEntry(c.entry), c.line);
 }
 
-// The kill test: a forked writer reports the last index of each write (or transaction of
-// writes) that returned; the parent kills it mid-burst and checks that the file opens and holds
-// every reported write.
+// The kill test: a forked process makes a burst of writes (each alone, or in transactions of
+// ten; with every other key of the lesser durability or not), flushes after every hundredth and
+// reports the last write flushed; the parent kills it mid-burst. The file must then open and hold
+// the burst's first writes in order up to some point: no gap, no part of a transaction, and
+// every write flushed before the kill.
 struct KillCase {
-  int killAfter;  // reports to read before the kill
+  int killAfter;  // flush reports to read before the kill
   int group;      // writes per transaction; 1 writes each on its own
   bool mixed;     // every other key need only survive the process: its commits are not synced
 };
@@ -630,7 +686,8 @@ struct KillCase {
 class SettingsStoreKillTest : public SettingsStoreTest,
                               public ::testing::WithParamInterface<KillCase> {};
 
-constexpr int kBurst = 1000000;  // far more than are written before the kill
+constexpr int kBurst = 1000000;   // far more than are written before the kill
+constexpr int kFlushEvery = 100;  // writes; a multiple of every group
 
 std::string burstKey(int i) {
   return "key_" + std::to_string(i);
@@ -651,6 +708,8 @@ std::string burstKey(int i) {
       });
     }
     const int last = first + group - 1;
+    if ((last + 1) % kFlushEvery != 0) continue;
+    store.flush();
     if (write(reportFd, &last, sizeof last) != sizeof last) _exit(3);
   }
   _exit(0);
@@ -665,7 +724,7 @@ int readReport(int fd) {
   return n == sizeof index ? index : -1;
 }
 
-TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
+TEST_P(SettingsStoreKillTest, AKilledWriterLeavesAPrefixOfItsWritesWithEveryFlushedOne) {
   const auto [killAfter, group, mixed] = GetParam();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -677,38 +736,37 @@ TEST_P(SettingsStoreKillTest, EveryReportedWriteSurvivesSigkill) {
   }
   close(fds[1]);
 
-  int lastReported = -1;
+  int lastFlushed = -1;
   for (int reports = 0; reports < killAfter; ++reports) {
-    int index = readReport(fds[0]);
+    const int index = readReport(fds[0]);
     if (index < 0) break;
-    EXPECT_EQ(index, lastReported + group);
-    lastReported = index;
+    EXPECT_EQ(index, lastFlushed + kFlushEvery);
+    lastFlushed = index;
   }
   kill(child, SIGKILL);
-  // Reports already in the pipe are writes that returned before the kill.
-  for (int index; (index = readReport(fds[0])) >= 0;) lastReported = index;
+  // Reports already in the pipe are flushes that returned before the kill.
+  for (int index; (index = readReport(fds[0])) >= 0;) lastFlushed = index;
   close(fds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
       << "the writer ended on its own, status " << status;
-  ASSERT_GE(lastReported + 1, killAfter * group);
+  ASSERT_GE(lastFlushed + 1, killAfter * kFlushEvery);
 
   SettingsStore store;
   ASSERT_TRUE(store.open(path()));
-  // Writes land in order, so the file holds a prefix of the burst that covers every report.
   const int held = static_cast<int>(store.entries().size());
-  EXPECT_GT(held, lastReported);
+  EXPECT_GT(held, lastFlushed) << "a flushed write was lost";
   EXPECT_EQ(held % group, 0) << "a transaction lands whole or not at all";
   for (int i = 0; i < held; ++i) ASSERT_EQ(store.getInt(burstKey(i), -1), i) << burstKey(i);
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SettingsStoreKillTest,
-                         ::testing::Values(KillCase{1, 1, false}, KillCase{300, 1, false},
-                                           KillCase{2000, 1, false}, KillCase{200, 10, false},
-                                           KillCase{1, 1, true}, KillCase{2000, 1, true}),
+                         ::testing::Values(KillCase{0, 1, false}, KillCase{1, 1, false},
+                                           KillCase{30, 1, false}, KillCase{20, 10, false},
+                                           KillCase{1, 1, true}, KillCase{30, 1, true}),
                          [](const auto& info) {
-                           return "after" + std::to_string(info.param.killAfter) + "_group" +
+                           return "after" + std::to_string(info.param.killAfter) + "flushes_group" +
                                   std::to_string(info.param.group) +
                                   (info.param.mixed ? "_mixed" : "");
                          });

@@ -1,6 +1,6 @@
 // Texture cache and sprites: sharing decoded pictures, missing and broken pictures (null, a
-// strict-mode miss with the reason, an empty placeholder sprite), forgetting textures while
-// decoded pictures stay kept, and pictures decoded on worker threads.
+// strict-mode miss with the reason, an empty placeholder sprite), clearing the table while the
+// textures stay kept, and pictures decoded on worker threads.
 #include "engine/scene/texture_cache.h"
 
 #include <SDL.h>
@@ -138,11 +138,12 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesSpritesStillShow) {
   ReleasePool::instance().drain();
   cache().removeUnusedTextures();
   EXPECT_EQ(cache().size(), 1u);
-  EXPECT_FALSE(loose);
   EXPECT_EQ(cache().addImage("held.png"), sprite->getTexture());
+  EXPECT_TRUE(loose) << "kept beneath the table";
+  EXPECT_EQ(cache().addImage("loose.png"), loose.get());
 }
 
-TEST_F(TextureCacheTest, RemoveAllForgetsEveryTextureButSpritesKeepTheirs) {
+TEST_F(TextureCacheTest, RemoveAllForgetsTheTableButNotTheTexturesShownOrKept) {
   writePng("pic.png", 5, 6);
   Ref<Sprite> sprite = Sprite::create("pic.png");
   WeakRef<Texture> shown = sprite->getTexture();
@@ -150,10 +151,14 @@ TEST_F(TextureCacheTest, RemoveAllForgetsEveryTextureButSpritesKeepTheirs) {
   EXPECT_EQ(cache().size(), 0u);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->width(), 5);
-  Texture* reloaded = cache().addImage("pic.png");
-  EXPECT_NE(reloaded, shown.get());  // a new texture
+  EXPECT_EQ(cache().addImage("pic.png"), shown.get()) << "kept beneath the table";
+
+  // Kept nothing, a texture lives as long as its sprites.
+  cache().setPictureBudget(0);
+  cache().removeAllTextures();
   sprite.reset();
   ReleasePool::instance().drain();
+  cache().trimKept();
   EXPECT_FALSE(shown);
 }
 
@@ -207,29 +212,32 @@ TEST_F(TextureCacheTest, APictureFailingOnAWorkerIsAnEmptyTextureReportedOnTheMa
   StrictMode::clearMisses();
 }
 
-TEST_F(TextureCacheTest, PicturesStayDecodedWhenTheTexturesAreCleared) {
+TEST_F(TextureCacheTest, TexturesStayKeptWhenTheTableIsCleared) {
   writePng("kept.png", 8, 8);
-  const Picture* decoded = cache().addImage("kept.png")->picture();
+  Texture* shown = cache().addImage("kept.png");
+  const Picture* decoded = shown->picture();
   settle();
   cache().removeAllTextures();
   ReleasePool::instance().drain();
   Texture* again = cache().addImage("kept.png");
+  EXPECT_EQ(again, shown) << "the same texture, with any upload a painter made of it";
   EXPECT_EQ(again->picture(), decoded) << "the same pixels, not decoded again";
-  EXPECT_EQ(cache().pictures().size(), 1u);
-  EXPECT_EQ(cache().pictures().bytes(), 8u * 8 * 4);
+  EXPECT_EQ(cache().kept().size(), 1u);
+  EXPECT_EQ(cache().kept().bytes(), 8u * 8 * 4);
 
   cache().setPictureBudget(0);
   cache().removeAllTextures();
   ReleasePool::instance().drain();
-  EXPECT_EQ(cache().pictures().size(), 0u);
+  cache().trimKept();  // as the frame loop does once a screen has gone
+  EXPECT_EQ(cache().kept().size(), 0u);
   EXPECT_NE(cache().addImage("kept.png")->picture(), nullptr);
   settle();
-  EXPECT_EQ(cache().pictures().size(), 0u) << "a budget of none keeps nothing";
+  EXPECT_EQ(cache().kept().size(), 0u) << "a budget of none keeps nothing";
 }
 
-// A picture handed to a worker takes its room in the budget at once, and gives it back when
-// its result arrives, decoded or not.
-TEST_F(TextureCacheTest, PicturesBeingDecodedTakeTheirRoomInTheBudgetAtOnce) {
+// A picture takes its room in the budget as it is asked for, before it is decoded: the kept
+// textures of screens gone make room at once; one that cannot be decoded gives its room back.
+TEST_F(TextureCacheTest, APictureTakesItsRoomInTheBudgetWhenAskedFor) {
   constexpr std::size_t kPicture = 8 * 8 * 4;
   cache().setPictureBudget(2 * kPicture);
   for (const char* name : {"a.png", "b.png", "c.png"}) writePng(name, 8, 8);
@@ -237,18 +245,18 @@ TEST_F(TextureCacheTest, PicturesBeingDecodedTakeTheirRoomInTheBudgetAtOnce) {
   cache().addImage("a.png");
   cache().addImage("b.png");
   settle();
-  EXPECT_EQ(cache().pictures().size(), 2u);
+  cache().removeAllTextures();  // a new screen
+  EXPECT_EQ(cache().kept().size(), 2u);
 
   cache().addImage("c.png");
-  EXPECT_EQ(cache().pictures().reserved(), kPicture);
-  EXPECT_EQ(cache().pictures().size(), 1u) << "the oldest went as c was asked for";
+  EXPECT_FALSE(cache().kept().contains((dir_ / "a.png").string())) << "the oldest went";
+  EXPECT_EQ(cache().kept().bytes(), 2 * kPicture);
   settle();
-  EXPECT_EQ(cache().pictures().reserved(), 0u);
-  EXPECT_EQ(cache().pictures().bytes(), 2 * kPicture);
 
   cache().addImage("cut.png");
   settle();
-  EXPECT_EQ(cache().pictures().reserved(), 0u) << "a failed decode gives its room back";
+  EXPECT_EQ(cache().kept().bytes(), kPicture) << "a failed decode gives its room back";
+  EXPECT_TRUE(cache().kept().contains((dir_ / "c.png").string())) << "the screen's own stays";
   StrictMode::clearMisses();
 }
 
@@ -275,7 +283,7 @@ TEST_F(TextureCacheTest, PicturesDecodedOnWorkersHaveTheirSizeAtOnce) {
     EXPECT_EQ(firstRed(textures[i].get()), 200);
   }
   settle();
-  EXPECT_EQ(cache().pictures().size(), 12u);
+  EXPECT_EQ(cache().kept().size(), 12u);
   EXPECT_TRUE(StrictMode::misses().empty());
 }
 
