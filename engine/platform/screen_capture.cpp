@@ -1,6 +1,8 @@
 #include "engine/platform/screen_capture.h"
 
 #include <cassert>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,25 @@ WorkerPool& captureWriter() {
   return writer;
 }
 
+// Completions wait here, on the main thread, while their file is written: they hold weak
+// references to the game's objects, which only the main thread may copy or let go. The writer
+// handles only the number.
+std::map<std::uint64_t, CaptureDone>& waitingForTheirFile() {
+  static std::map<std::uint64_t, CaptureDone> waiting;
+  return waiting;
+}
+
+std::uint64_t waitForTheFile(CaptureDone done) {
+  static std::uint64_t last = 0;
+  waitingForTheirFile().emplace(++last, std::move(done));
+  return last;
+}
+
+CaptureDone takeWaiting(std::uint64_t id) {
+  auto waiting = waitingForTheirFile().extract(id);
+  return waiting.empty() ? CaptureDone() : std::move(waiting.mapped());
+}
+
 void complete(const CaptureDone& done, const std::string& path, const std::string& error) {
   if (!error.empty()) {
     log("PNG: %s", error.c_str());
@@ -46,13 +67,13 @@ void captureScreen(CaptureDone done, const std::string& fileName) {
       MainThreadQueue::instance().post([done, path] { complete(done, path, "no frame"); });
       return;
     }
-    captureWriter().post([done, path, frame] {
+    captureWriter().post([id = waitForTheFile(done), path, frame] {
       const std::string error = writePngFile(*frame, path);
       // Stamped here, before a later capture can replace the file.
       const std::optional<FileStamp> stamp = error.empty() ? fileStamp(path) : std::nullopt;
-      MainThreadQueue::instance().post([done, path, frame, error, stamp] {
+      MainThreadQueue::instance().post([id, path, frame, error, stamp] {
         if (stamp) TextureCache::instance().keepPicture(path, *stamp, frame);
-        complete(done, path, error);
+        complete(takeWaiting(id), path, error);
       });
     });
   });
