@@ -331,7 +331,11 @@ TEST_F(WindowRecordingTest, APlayRecordedInTheWindowReplaysHeadlessToTheSameEnd)
 
   const std::string recording = window.recording();
   std::cout << recording;
-  EXPECT_NE(recording.find("\ntap @Play\n"), std::string::npos) << "the button by its name";
+  // A click is a tap; on a slow build the driver's next F12 can land while the button is still
+  // held (the release waits for the next frame), and the recording then keeps down and up apart.
+  EXPECT_TRUE(recording.find("\ntap @Play\n") != std::string::npos ||
+              recording.find("\ndown @Play\n") != std::string::npos)
+      << "the button by its name";
   EXPECT_NE(recording.find("\nphone close\n"), std::string::npos);
   EXPECT_NE(recording.find("\nmove "), std::string::npos);
   EXPECT_NE(recording.find("\nexpect scene GamePlaySceneSpa\n# The end of the recording.\n"),
