@@ -18,8 +18,20 @@ namespace {
 // How often the parent looks at its children while none has ended.
 constexpr std::chrono::milliseconds kPoll{5};
 constexpr std::size_t kDetailLines = 12;
-// The exit status of a run that passed but leaked.
+// The exit status of a run that passed but leaked, or in which the thread sanitizer saw a race.
 constexpr int kLeaked = 23;
+constexpr int kRaced = 24;
+constexpr std::string_view kRaceReport = "WARNING: ThreadSanitizer: ";
+
+// Whether the thread sanitizer wrote a report into the file (its exit status is set by an exit
+// handler, and a child ends without them).
+bool reportsARace(const std::string& stderrPath) {
+  std::ifstream in(stderrPath);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(kRaceReport) != std::string::npos) return true;
+  }
+  return false;
+}
 
 // The folders of the game's own sources.
 constexpr const char* kProjectRoots[] = {"/stations/", "/scenes/", "/engine/",
@@ -60,6 +72,7 @@ pid_t Children::start(const std::function<int()>& work, const std::string& stder
     if (__lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0 && status == 0)
       status = kLeaked;
     std::fflush(stderr);
+    if (status == 0 && reportsARace(stderrPath)) status = kRaced;
     // No exit handlers: the parent's copies of them are not this run's business.
     _exit(status);
   }
@@ -105,6 +118,10 @@ CrashReport readCrashReport(const std::string& stderrPath, const ChildEnd& end) 
     if (kind.empty()) {
       if (const auto at = text.find("runtime error: "); at != std::string_view::npos) {
         kind = line.substr(at);
+      } else if (const auto race = text.find(kRaceReport); race != std::string_view::npos) {
+        // "WARNING: ThreadSanitizer: data race (pid=123)": up to the process number.
+        const std::string rest = line.substr(race + 9);
+        kind = rest.substr(0, rest.find(" (pid="));
       } else if (const auto error = text.find("ERROR: "); error != std::string_view::npos) {
         // "==123==ERROR: AddressSanitizer: heap-use-after-free on address ...": up to " on ".
         const std::string rest = line.substr(error + 7);
