@@ -85,26 +85,31 @@ def measure(samples, rate):
     }
 
 
+def recipe_files(recipes):
+    """(folder under the recipes, its lines) for every .sounds recipe file, in a stable order."""
+    for root, _, files in os.walk(recipes):
+        for name in sorted(files):
+            if name.endswith(".sounds"):
+                with open(os.path.join(root, name), encoding="utf-8") as recipe:
+                    yield os.path.relpath(root, recipes), recipe.readlines()
+
+
 def spoken_lines(recipes):
     """(pack path under sounds/, text, start) for every block with a "speak" line; start is the
     line's "at" (the recogniser hears from there on, not the jingle before the words)."""
     lines = []
-    for root, _, files in os.walk(recipes):
-        for name in sorted(files):
-            if not name.endswith(".sounds"):
+    for folder, recipe in recipe_files(recipes):
+        path = None
+        for raw in recipe:
+            m = re.match(r'\s*sound\s+("([^"]+)"|(\S+))', raw)
+            if m:
+                path = m.group(2) or m.group(3)
                 continue
-            folder = os.path.relpath(root, recipes)
-            path = None
-            for raw in open(os.path.join(root, name), encoding="utf-8"):
-                m = re.match(r'\s*sound\s+("([^"]+)"|(\S+))', raw)
-                if m:
-                    path = m.group(2) or m.group(3)
-                    continue
-                m = re.match(r'\s*speak\s+"([^"]+)"(.*)', raw)
-                if m and path:
-                    rel = os.path.normpath(os.path.join(folder, path))
-                    at = re.search(r"\bat\s+([0-9.]+)", m.group(2))
-                    lines.append((rel, m.group(1), float(at.group(1)) if at else 0.0))
+            m = re.match(r'\s*speak\s+"([^"]+)"(.*)', raw)
+            if m and path:
+                rel = os.path.normpath(os.path.join(folder, path))
+                at = re.search(r"\bat\s+([0-9.]+)", m.group(2))
+                lines.append((rel, m.group(1), float(at.group(1)) if at else 0.0))
     return lines
 
 
@@ -115,32 +120,28 @@ SPELLINGS = {"hurray": "hooray", "yea": "yay", "color": "colour", "okay": "ok"}
 def recipe_levels(recipes):
     """Pack path under sounds/ -> (target level, whether a line speaks at 0) for every block."""
     targets = {}
-    for root, _, files in os.walk(recipes):
-        for name in sorted(files):
-            if not name.endswith(".sounds"):
+    for folder, recipe in recipe_files(recipes):
+        block = None
+        for raw in recipe:
+            m = re.match(r'\s*sound\s+("([^"]+)"|(\S+))(\s+n=(\d+)\.\.(\d+))?', raw)
+            if m:
+                path = m.group(2) or m.group(3)
+                numbers = range(int(m.group(5)), int(m.group(6)) + 1) if m.group(4) else [None]
+                block = {"paths": [os.path.normpath(os.path.join(
+                    folder, path if n is None else path.replace("{n}", str(n))))
+                    for n in numbers], "level": None, "speech": False, "at0": False}
+                for p in block["paths"]:
+                    targets[p] = block
                 continue
-            folder = os.path.relpath(root, recipes)
-            block = None
-            for raw in open(os.path.join(root, name), encoding="utf-8"):
-                m = re.match(r'\s*sound\s+("([^"]+)"|(\S+))(\s+n=(\d+)\.\.(\d+))?', raw)
-                if m:
-                    path = m.group(2) or m.group(3)
-                    numbers = range(int(m.group(5)), int(m.group(6)) + 1) if m.group(4) else [None]
-                    block = {"paths": [os.path.normpath(os.path.join(
-                        folder, path if n is None else path.replace("{n}", str(n))))
-                        for n in numbers], "level": None, "speech": False, "at0": False}
-                    for p in block["paths"]:
-                        targets[p] = block
-                    continue
-                if block is None:
-                    continue
-                m = re.match(r"\s*level\s+(-?[0-9.]+)", raw)
-                if m:
-                    block["level"] = float(m.group(1))
-                m = re.match(r'\s*speak\s+"[^"]+"(.*)', raw)
-                if m:
-                    block["speech"] = True
-                    block["at0"] = block["at0"] or not re.search(r"\bat\s+[0-9.]*[1-9]", m.group(1))
+            if block is None:
+                continue
+            m = re.match(r"\s*level\s+(-?[0-9.]+)", raw)
+            if m:
+                block["level"] = float(m.group(1))
+            m = re.match(r'\s*speak\s+"[^"]+"(.*)', raw)
+            if m:
+                block["speech"] = True
+                block["at0"] = block["at0"] or not re.search(r"\bat\s+[0-9.]*[1-9]", m.group(1))
     return {p: ((b["level"] if b["level"] is not None else
                  VOICE_LEVEL if b["speech"] else EFFECT_LEVEL), b["at0"])
             for p, b in targets.items()}
