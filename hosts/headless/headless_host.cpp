@@ -175,8 +175,6 @@ void HeadlessHost::advanceFrames(int frames) {
     if (!recordingFrameTimes_ && !frameWatcher_) continue;
     const bool changing = director.isInTransition();
     const Scene* scene = changing ? director.getIncomingScene() : director.getRunningScene();
-    const auto* gles = egl_ ? static_cast<const GlesRenderer*>(renderer_.get()) : nullptr;
-    constexpr double kMiB = 1 << 20;
     FrameTime time{
         .frame = director.getTotalFrames(),
         .scene = mainLayerClassName(scene),
@@ -186,13 +184,18 @@ void HeadlessHost::advanceFrames(int frames) {
         .settingsSyncs = SettingsStore::shared().syncs() - syncsBefore,
         .captured = director.postDrawTasksRun() != capturesBefore,
         .swapped = director.getRunningScene() != runningBefore,
-        .residentMiB = residentMiB(),
-        .gpuTextureMiB = gles ? double(gles->textureBytes()) / kMiB : 0,
-        .screenPicturesMiB = double(TextureCache::instance().textureBytes()) / kMiB,
         .waitedMilliseconds = waited.count(),
     };
     if (frameWatcher_) frameWatcher_(time);
-    if (recordingFrameTimes_) frameTimes_.push_back(std::move(time));
+    if (!recordingFrameTimes_) continue;
+    // Memory only for the kept times: reading it costs more than a frame's logic, and a watcher
+    // (the play invariants, every frame of the monkey) looks at the timings alone.
+    const auto* gles = egl_ ? static_cast<const GlesRenderer*>(renderer_.get()) : nullptr;
+    constexpr double kMiB = 1 << 20;
+    time.residentMiB = residentMiB();
+    time.gpuTextureMiB = gles ? double(gles->textureBytes()) / kMiB : 0;
+    time.screenPicturesMiB = double(TextureCache::instance().textureBytes()) / kMiB;
+    frameTimes_.push_back(std::move(time));
   }
 }
 

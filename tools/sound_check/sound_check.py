@@ -85,6 +85,10 @@ def measure(samples, rate):
     }
 
 
+# A recipe's block begins: sound "PATH" or sound PATH, numbered files with n=FIRST..LAST.
+SOUND_LINE = re.compile(r'\s*sound\s+("([^"]+)"|(\S+))(\s+n=(\d+)\.\.(\d+))?')
+
+
 def recipe_files(recipes):
     """(folder under the recipes, its lines) for every .sounds recipe file, in a stable order."""
     for root, _, files in os.walk(recipes):
@@ -101,7 +105,7 @@ def spoken_lines(recipes):
     for folder, recipe in recipe_files(recipes):
         path = None
         for raw in recipe:
-            m = re.match(r'\s*sound\s+("([^"]+)"|(\S+))', raw)
+            m = SOUND_LINE.match(raw)
             if m:
                 path = m.group(2) or m.group(3)
                 continue
@@ -123,7 +127,7 @@ def recipe_levels(recipes):
     for folder, recipe in recipe_files(recipes):
         block = None
         for raw in recipe:
-            m = re.match(r'\s*sound\s+("([^"]+)"|(\S+))(\s+n=(\d+)\.\.(\d+))?', raw)
+            m = SOUND_LINE.match(raw)
             if m:
                 path = m.group(2) or m.group(3)
                 numbers = range(int(m.group(5)), int(m.group(6)) + 1) if m.group(4) else [None]
